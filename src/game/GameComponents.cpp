@@ -1,0 +1,7 @@
+#include "game/GameComponents.hpp"
+
+namespace game {
+
+void RegisterGameComponents(engine::ComponentRegistry& /*registry*/) {}
+
+} // namespace game
