@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class ComponentRegistry;
+class GameObject;
+class Scene;
+class ObjectFactory;
+class Input;
+class AudioSystem;
+class ProgressStore;
+class Services;
+class SceneManager;
+class RenderSystem;
+class UiSystem;
+
+// What the engine hands to every scene and component. The app owns the pointees; modules that
+// are not running (a test without audio, say) leave their pointer null.
+struct EngineContext {
+    Time time;
+    Random random;
+    Log log;
+    ComponentRegistry* registry = nullptr;
+    ObjectFactory* factory = nullptr; // copies templates from data
+    Input* input = nullptr;
+    AudioSystem* audio = nullptr;
+    ProgressStore* store = nullptr;
+    std::uint64_t nextObjectId = 1;
+    Services* services = nullptr;
+    SceneManager* scenes = nullptr;
+    RenderSystem* render = nullptr;
+    UiSystem* ui = nullptr;
+    bool headless = true;
+};
+
+// Builds objects from templates; implemented by the scenes module.
+class ObjectFactory {
+public:
+    virtual ~ObjectFactory() = default;
+    // Returns null, with a log line, when there is no such template.
+    virtual GameObject* InstantiateTemplate(Scene& scene, const std::string& name) = 0;
+};
+
+} // namespace engine
