@@ -1,0 +1,204 @@
+#include "engine/input/InputScript.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view headerLine = "fernhop-input 1";
+constexpr std::size_t levelHashLength = 64; // hex digits of a SHA-256
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsSpace(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Splits off the first word and leaves the rest, trimmed, in `rest`.
+std::string_view NextWord(std::string_view& rest) {
+    rest = Trim(rest);
+    std::size_t end = 0;
+    while (end < rest.size() && !IsSpace(rest[end])) {
+        ++end;
+    }
+    std::string_view word = rest.substr(0, end);
+    rest = Trim(rest.substr(end));
+    return word;
+}
+
+template <typename T> std::optional<T> ParseNumber(std::string_view text) {
+    // from_chars would take a leading minus for signed types; frames and seeds never have one.
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    T value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+} // namespace
+
+InputScript InputScript::Parse(std::string_view text, std::string fileName) {
+    InputScript script;
+    script.file = std::move(fileName);
+    auto fail = [&](int line, const std::string& problem) {
+        throw InputScriptError(script.file, line, problem);
+    };
+
+    int lineNumber = 0;
+    bool sawHeader = false;
+    while (!text.empty() || lineNumber == 0) {
+        std::size_t newline = text.find('\n');
+        std::string_view raw = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+        ++lineNumber;
+
+        if (!sawHeader) {
+            if (!raw.empty() && raw.back() == '\r') {
+                raw.remove_suffix(1);
+            }
+            if (raw != headerLine) {
+                fail(lineNumber,
+                     "the first line must be '" + std::string(headerLine) + "', found " + Quoted(raw));
+            }
+            sawHeader = true;
+            continue;
+        }
+
+        std::string_view rest = raw.substr(0, raw.find('#'));
+        std::string_view first = NextWord(rest);
+        if (first.empty()) {
+            continue;
+        }
+
+        if (first == "seed" || first == "level") {
+            if (!script.entries.empty()) {
+                fail(lineNumber, Quoted(first) + " must come before the first entry");
+            }
+            std::string_view value = NextWord(rest);
+            if (value.empty()) {
+                fail(lineNumber, Quoted(first) + " needs a value");
+            }
+            if (!rest.empty()) {
+                fail(lineNumber, "unexpected " + Quoted(rest) + " after " + Quoted(value));
+            }
+            if (first == "seed") {
+                if (script.hasSeed) {
+                    fail(lineNumber, "a second 'seed' line");
+                }
+                auto seed = ParseNumber<std::uint64_t>(value);
+                if (!seed) {
+                    fail(lineNumber, "the seed " + Quoted(value) + " is not an unsigned 64-bit number");
+                }
+                script.seedValue = *seed;
+                script.hasSeed = true;
+            } else {
+                if (script.level) {
+                    fail(lineNumber, "a second 'level' line");
+                }
+                bool hex = std::all_of(value.begin(), value.end(), [](char c) {
+                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                });
+                if (value.size() != levelHashLength || !hex) {
+                    fail(lineNumber, "the level hash " + Quoted(value) + " is not 64 hex digits");
+                }
+                std::string lower(value);
+                std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+                    return c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+                });
+                script.level = std::move(lower);
+            }
+            continue;
+        }
+
+        Entry entry;
+        entry.line = lineNumber;
+        auto frame = ParseNumber<std::int64_t>(first);
+        if (!frame) {
+            fail(lineNumber, "expected a frame number, 'seed' or 'level', found " + Quoted(first));
+        }
+        entry.frame = *frame;
+        if (!script.entries.empty() && entry.frame < script.entries.back().frame) {
+            fail(lineNumber, "frame " + std::to_string(entry.frame) + " comes after frame " +
+                                 std::to_string(script.entries.back().frame) +
+                                 "; frames must not go backwards");
+        }
+
+        std::string_view what = NextWord(rest);
+        if (what.empty()) {
+            fail(lineNumber, "frame " + std::to_string(entry.frame) + " has no control or 'press'");
+        }
+        if (what == "press") {
+            if (rest.empty()) {
+                fail(lineNumber, "'press' needs the name of a scene object");
+            }
+            entry.button = std::string(rest);
+        } else {
+            auto control = ControlFromName(what);
+            if (!control) {
+                fail(lineNumber, "unknown control " + Quoted(what));
+            }
+            entry.control = *control;
+            std::string_view action = NextWord(rest);
+            if (action == "down" || action == "up") {
+                entry.down = action == "down";
+            } else if (action.empty()) {
+                fail(lineNumber, Quoted(what) + " needs 'down' or 'up'");
+            } else {
+                fail(lineNumber,
+                     "expected 'down' or 'up' after " + Quoted(what) + ", found " + Quoted(action));
+            }
+            if (!rest.empty()) {
+                fail(lineNumber, "unexpected " + Quoted(rest) + " after " + Quoted(action));
+            }
+        }
+        script.entries.push_back(std::move(entry));
+    }
+    return script;
+}
+
+InputScript InputScript::Load(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        throw InputScriptError(path.string(), 0, "cannot open the file");
+    }
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    if (stream.bad()) {
+        throw InputScriptError(path.string(), 0, "cannot read the file");
+    }
+    return Parse(contents.str(), path.string());
+}
+
+void InputScript::Apply(std::int64_t frame, Input& input) const {
+    auto first = std::lower_bound(entries.begin(), entries.end(), frame,
+                                  [](const Entry& entry, std::int64_t f) { return entry.frame < f; });
+    for (auto it = first; it != entries.end() && it->frame == frame; ++it) {
+        if (it->button.empty()) {
+            input.SetControl(it->control, it->down);
+        } else {
+            input.PressButton(it->button);
+        }
+    }
+}
+
+} // namespace engine

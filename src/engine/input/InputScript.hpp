@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/input/Control.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/InputScriptError.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A recorded input file: what the player pressed and released per frame, for tests and level demos.
+//
+//   fernhop-input 1
+//   seed 42
+//   level <sha-256 of the level file>
+//   0 touch.right down
+//   30 key.up down   # jump
+//   31 key.up up
+//   200 press Next Button
+//
+// Frames count from 0 at the start of the first scene and never go backwards.
+class InputScript {
+public:
+    struct Entry {
+        std::int64_t frame = 0;
+        // Empty for a control change; otherwise the object whose UI button is pressed and released.
+        std::string button;
+        Control control = Control::KeyLeft;
+        bool down = false;
+        int line = 0;
+    };
+
+    // Both throw InputScriptError naming the file and the line at fault.
+    static InputScript Parse(std::string_view text, std::string fileName);
+    static InputScript Load(const std::filesystem::path& path);
+
+    std::uint64_t seed() const { return seedValue; }
+    bool HasSeed() const { return hasSeed; }
+    // Lower-case hex, as Sha256 writes it.
+    const std::optional<std::string>& levelHash() const { return level; }
+    // -1 when the file holds no entries.
+    std::int64_t lastFrame() const { return entries.empty() ? -1 : entries.back().frame; }
+    const std::vector<Entry>& Entries() const { return entries; }
+    const std::string& FileName() const { return file; }
+
+    // Feeds this frame's entries into the input, in file order; call before Input::BeginFrame.
+    void Apply(std::int64_t frame, Input& input) const;
+    // True once no entry comes after this frame.
+    bool Finished(std::int64_t frame) const { return frame >= lastFrame(); }
+
+private:
+    std::string file;
+    std::uint64_t seedValue = 0;
+    bool hasSeed = false;
+    std::optional<std::string> level;
+    std::vector<Entry> entries;
+};
+
+} // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/input/InputScript.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string hash(64, 'a');
+
+TEST(InputScript, ReadsHeaderEntriesCommentsAndBlankLines) {
+    InputScript script = InputScript::Parse("fernhop-input 1\r\n"
+                                            "# recorded on a phone\n"
+                                            "seed 18446744073709551615\n"
+                                            "level " +
+                                                std::string(64, 'C') +
+                                                "\n"
+                                                "\n"
+                                                "0 touch.right down   # run\n"
+                                                "  12 key.up down\n"
+                                                "12\tkey.up up\n"
+                                                "90 press Next Level Button  # trailing comment\n"
+                                                "90 touch.right up",
+                                            "demo.input");
+    EXPECT_EQ(script.seed(), 18446744073709551615ull);
+    EXPECT_TRUE(script.HasSeed());
+    EXPECT_EQ(script.levelHash(), std::string(64, 'c'));
+    EXPECT_EQ(script.lastFrame(), 90);
+    ASSERT_EQ(script.Entries().size(), 5u);
+    EXPECT_EQ(script.Entries()[0].control, Control::TouchRight);
+    EXPECT_TRUE(script.Entries()[0].down);
+    EXPECT_EQ(script.Entries()[0].line, 6);
+    EXPECT_EQ(script.Entries()[3].button, "Next Level Button");
+}
+
+TEST(InputScript, HeaderOnlyFileHasNoSeedHashOrEntries) {
+    InputScript script = InputScript::Parse("fernhop-input 1\n", "empty.input");
+    EXPECT_FALSE(script.HasSeed());
+    EXPECT_FALSE(script.levelHash());
+    EXPECT_EQ(script.lastFrame(), -1);
+    EXPECT_TRUE(script.Finished(0));
+}
+
+TEST(InputScript, ApplyFeedsExactlyThatFramesEntriesInOrder) {
+    InputScript script = InputScript::Parse("fernhop-input 1\n"
+                                            "3 key.up down\n"
+                                            "3 key.up up\n"
+                                            "3 press Pause Button\n"
+                                            "5 key.left down\n",
+                                            "t");
+    Input input;
+    for (std::int64_t frame = 0; frame <= 5; ++frame) {
+        script.Apply(frame, input);
+        input.BeginFrame();
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(input.WentDown(Control::KeyUp), frame == 3);
+        EXPECT_EQ(input.WentUp(Control::KeyUp), frame == 3);
+        EXPECT_FALSE(input.Held(Control::KeyUp));
+        EXPECT_EQ(input.ButtonPresses().size(), frame == 3 ? 1u : 0u);
+        EXPECT_EQ(input.Held(Control::KeyLeft), frame == 5);
+        EXPECT_EQ(script.Finished(frame), frame >= 5);
+    }
+}
+
+TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
+    auto path = std::filesystem::temp_directory_path() / "fernhop_input_script_test.input";
+    std::ofstream(path) << "fernhop-input 1\nseed 7\n4 touch.fire down\n";
+    InputScript script = InputScript::Load(path);
+    EXPECT_EQ(script.seed(), 7u);
+    EXPECT_EQ(script.lastFrame(), 4);
+    std::filesystem::remove(path);
+
+    try {
+        InputScript::Load(path);
+        FAIL() << "a missing file must be an error";
+    } catch (const InputScriptError& error) {
+        EXPECT_THAT(error.what(), HasSubstr(path.string()));
+        EXPECT_THAT(error.what(), HasSubstr("cannot open"));
+    }
+}
+
+struct BadScript {
+    const char* what;
+    std::string text;
+    int line;
+    const char* problem;
+};
+
+class InputScriptErrors : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(InputScriptErrors, NameTheFileTheLineAndTheProblem) {
+    const BadScript& bad = GetParam();
+    try {
+        InputScript::Parse(bad.text, "levels/level3.input");
+        FAIL() << "accepted: " << bad.text;
+    } catch (const InputScriptError& error) {
+        EXPECT_EQ(error.FileName(), "levels/level3.input");
+        EXPECT_EQ(error.Line(), bad.line);
+        EXPECT_THAT(error.what(), HasSubstr("levels/level3.input:" + std::to_string(bad.line) + ": "));
+        EXPECT_THAT(error.what(), HasSubstr(bad.problem));
+    }
+}
+
+const std::string ok = "fernhop-input 1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputScriptErrors,
+    ::testing::Values(
+        BadScript{"empty file", "", 1, "first line"},
+        BadScript{"wrong version", "fernhop-input 2\n", 1, "first line"},
+        BadScript{"comment before header", "# hi\nfernhop-input 1\n", 1, "first line"},
+        BadScript{"seed not a number", ok + "seed twelve\n", 2, "seed"},
+        BadScript{"negative seed", ok + "seed -1\n", 2, "unsigned 64-bit"},
+        BadScript{"seed too big", ok + "seed 18446744073709551616\n", 2, "unsigned 64-bit"},
+        BadScript{"seed twice", ok + "seed 1\nseed 2\n", 3, "second 'seed'"},
+        BadScript{"seed without value", ok + "seed\n", 2, "needs a value"},
+        BadScript{"short hash", ok + "level abc123\n", 2, "64 hex digits"},
+        BadScript{"hash not hex", ok + "level " + std::string(64, 'g') + "\n", 2, "64 hex digits"},
+        BadScript{"header after entries", ok + "0 key.up down\nseed 3\n", 3, "before the first entry"},
+        BadScript{"unknown control", ok + "\n4 key.down down\n", 3, "unknown control 'key.down'"},
+        BadScript{"bad frame", ok + "x1 key.up down\n", 2, "frame number"},
+        BadScript{"negative frame", ok + "-1 key.up down\n", 2, "frame number"},
+        BadScript{"decreasing frame", ok + "10 key.up down\n9 key.up up\n", 3, "backwards"},
+        BadScript{"missing action", ok + "5 touch.jump\n", 2, "'down' or 'up'"},
+        BadScript{"wrong action", ok + "5 touch.jump pressed\n", 2, "'down' or 'up'"},
+        BadScript{"frame alone", ok + "5   # nothing\n", 2, "no control or 'press'"},
+        BadScript{"press without name", ok + "5 press   # oops\n", 2, "name of a scene object"},
+        BadScript{"extra words", ok + "5 key.up down now\n", 2, "unexpected 'now'"}),
+    [](const ::testing::TestParamInfo<BadScript>& param) {
+        std::string name = param.param.what;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+} // namespace
+} // namespace engine
