@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/Log.hpp"
+#include "engine/services/UrlOpener.hpp"
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Opens addresses with the desktop's opener program (xdg-open), started directly with the address
+// as its only argument, never through a shell. Finished openers are reaped in Update.
+class LocalUrlOpener : public UrlOpener {
+public:
+    explicit LocalUrlOpener(Log& logTo, std::string opener = "xdg-open")
+        : log(logTo), program(std::move(opener)) {}
+    ~LocalUrlOpener() override;
+    LocalUrlOpener(const LocalUrlOpener&) = delete;
+    LocalUrlOpener& operator=(const LocalUrlOpener&) = delete;
+
+    bool Open(std::string_view url) override;
+    void Update(double unscaledSeconds) override;
+
+    std::size_t RunningCount() const { return children.size(); }
+
+private:
+    void Reap();
+
+    Log& log;
+    std::string program;
+    std::vector<pid_t> children;
+};
+
+} // namespace engine
