@@ -89,6 +89,17 @@ GameObject* Component::Instantiate(GameObject& original, Vec3 position, Quat rot
     return GetScene().Clone(original, position, rotation);
 }
 
+bool Component::CallMethod(std::string_view name, const MethodArg& arg) {
+    MethodList list;
+    Methods(list);
+    const MethodList::Call* call = list.Find(name);
+    if (!call) {
+        return false;
+    }
+    (*call)(arg);
+    return true;
+}
+
 void Component::Remove(GameObject& object, double delay) {
     object.GetScene().Remove(object, delay);
 }

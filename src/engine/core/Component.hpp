@@ -3,6 +3,7 @@
 #include "engine/core/Contact.hpp"
 #include "engine/core/EngineContext.hpp"
 #include "engine/core/FieldVisitor.hpp"
+#include "engine/core/MethodList.hpp"
 #include "engine/tasks/Scheduler.hpp"
 #include "engine/tasks/Task.hpp"
 
@@ -39,6 +40,10 @@ public:
 
     // Public fields, by name, for scene data and copies.
     virtual void Fields(FieldVisitor& /*visitor*/) {}
+    // Methods that scene data (button bindings) may call by name.
+    virtual void Methods(MethodList& /*methods*/) {}
+    // Calls a listed method; false when this component has none by that name.
+    bool CallMethod(std::string_view name, const MethodArg& arg = {});
 
     virtual void Awake() {}
     virtual void OnEnable() {}
