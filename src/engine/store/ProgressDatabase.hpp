@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// One SQLite connection to a progress file, in WAL mode, with its write statement prepared once.
+// Internal to the store module: ProgressStore is the interface the rest of the engine sees.
+class ProgressDatabase {
+public:
+    enum class Status {
+        Ready,
+        Damaged,  // not a database, corrupt, or not laid out as a progress file: move it aside
+        Unusable, // cannot be opened or written (permissions, disk, locks): the file itself may be fine
+    };
+
+    struct Opened {
+        Status status = Status::Unusable;
+        std::string problem;
+        std::unique_ptr<ProgressDatabase> database; // set only when Ready
+        std::map<std::string, int, std::less<>> values;
+        std::vector<std::string> warnings; // things worth a log line that did not stop the open
+    };
+
+    // Opens or creates `file`, checks its integrity and reads every row.
+    static Opened Open(const std::filesystem::path& file);
+
+    ~ProgressDatabase();
+    ProgressDatabase(const ProgressDatabase&) = delete;
+    ProgressDatabase& operator=(const ProgressDatabase&) = delete;
+
+    // Commits one value before returning. Returns an empty string on success, else the reason.
+    std::string Write(std::string_view key, int value);
+    // Copies the log into the database file and syncs both to the disk.
+    std::string Checkpoint();
+
+private:
+    explicit ProgressDatabase(sqlite3* openConnection) : connection(openConnection) {}
+
+    sqlite3* connection;
+    sqlite3_stmt* upsert = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/Log.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class ProgressDatabase;
+
+// The player's saved progress: string keys with signed 32-bit values, kept in an SQLite file.
+// Every write is committed before SetInt returns, so it survives the process being killed;
+// Flush additionally forces everything to the disk itself (power loss). Reads come from a
+// cache of the whole table, loaded once when the store opens.
+// Used from the main thread only.
+class ProgressStore {
+public:
+    // Opens (or creates) `directory`/progress.db. Never fails: a damaged file is moved aside and
+    // a fresh one started; an unusable directory gives a store that lives in memory only.
+    static std::unique_ptr<ProgressStore> Open(const std::filesystem::path& directory, Log& log);
+
+    ~ProgressStore();
+    ProgressStore(const ProgressStore&) = delete;
+    ProgressStore& operator=(const ProgressStore&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    void SetInt(std::string_view key, int value);
+    bool HasKey(std::string_view key) const;
+    void Flush();
+
+    // Every key with its value, sorted by key.
+    std::vector<std::pair<std::string, int>> All() const;
+
+    // The database file; empty when the store lives in memory only.
+    std::filesystem::path Path() const { return path; }
+    bool IsPersistent() const { return database != nullptr; }
+
+private:
+    ProgressStore(Log& storeLog, std::filesystem::path file, std::unique_ptr<ProgressDatabase> opened,
+                  std::map<std::string, int, std::less<>> loaded);
+
+    Log& log;
+    std::filesystem::path path;
+    std::unique_ptr<ProgressDatabase> database;
+    std::map<std::string, int, std::less<>> values;
+    bool writeFailing = false;
+};
+
+} // namespace engine
