@@ -1,0 +1,7 @@
+#pragma once
+
+namespace synth {
+
+enum class Waveform { square, triangle, saw, sine, noise };
+
+} // namespace synth
