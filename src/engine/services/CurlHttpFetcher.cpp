@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <system_error>
 
 namespace engine {
 
@@ -140,10 +141,15 @@ std::shared_ptr<HttpRequest> CurlHttpFetcher::Fetch(std::string_view url, double
         return request;
     }
     const long timeoutMs = TimeoutMs(timeoutSeconds);
-    std::thread worker([request, address = std::string(url), timeoutMs, maxBytes, this] {
-        request->Finish(Run(address, timeoutMs, maxBytes, stopping));
-    });
-    running.push_back({request, std::move(worker)});
+    try {
+        std::thread worker([request, address = std::string(url), timeoutMs, maxBytes, this] {
+            request->Finish(Run(address, timeoutMs, maxBytes, stopping));
+        });
+        running.push_back({request, std::move(worker)});
+    } catch (const std::system_error& error) {
+        request->Finish({0, {}, std::string("could not start the fetch: ") + error.what()});
+        refused.push_back(request);
+    }
     return request;
 }
 

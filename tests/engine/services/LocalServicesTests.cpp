@@ -3,6 +3,7 @@
 #include "engine/services/LocalPurchaseService.hpp"
 #include "engine/services/LocalShareService.hpp"
 #include "engine/services/LocalUrlOpener.hpp"
+#include "engine/services/Services.hpp"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,33 @@ TEST_F(LocalShareServiceTest, MissingScreenshotIsReportedNotThrown) {
     sharing.ShareScreenshot(folder / "none.png", "hi");
     EXPECT_TRUE(sharing.LastSavedPath().empty());
     EXPECT_NE(sharing.LastNotice().find("failed"), std::string::npos);
+}
+
+using LocalServicesTest = TempFolder;
+
+TEST_F(LocalServicesTest, UpdateDrivesEveryLocalService) {
+    ServicesConfig config{folder, "1.0.3", "com.example.fernhop", {{"coins_500", "$0.99"}}};
+    auto services = Services::CreateLocal(config, log);
+    ASSERT_NE(services->LocalAds(), nullptr);
+    ASSERT_NE(services->LocalPurchases(), nullptr);
+    EXPECT_FALSE(services->IsHeadless());
+    EXPECT_EQ(services->ScriptedAds(), nullptr);
+
+    std::vector<std::string> events;
+    services->Ads().onRewardCompleted.Subscribe([&] { events.push_back("reward"); });
+    services->Purchases().onPurchaseCompleted.Subscribe(
+        [&](const std::string& name) { events.push_back(name); });
+    services->Leaderboards().ReportScore("stars", 9,
+                                         [&](bool ok) { events.push_back(ok ? "reported" : "lost"); });
+    services->Ads().ShowRewardedVideo();
+    services->Purchases().Purchase("coins_500");
+    services->LocalPurchases()->Confirm();
+    services->Update(LocalAdService::RewardedVideoSeconds());
+
+    EXPECT_EQ(events, (std::vector<std::string>{"reward", "coins_500", "reported"}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "leaderboard.db"));
+    EXPECT_EQ(services->LocalLeaderboards()->Scores("stars").at(0).value, 9);
+    EXPECT_EQ(services->Device().DataFolder(), folder);
 }
 
 TEST(UrlOpenerTest, OnlyHttpAndHttpsAddressesAreAllowed) {
