@@ -1,0 +1,94 @@
+#include "engine/audio/ClipCatalog.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+bool ClipCatalog::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the file";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path, error);
+}
+
+bool ClipCatalog::Parse(std::string_view text, const std::string& source, std::string& error) {
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        error = source + ": not valid JSON";
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_array()) {
+        error = source + ": field 'clips' is missing or not a list";
+        return false;
+    }
+    std::vector<Entry> loaded;
+    const auto& list = doc["clips"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& item = list[i];
+        std::string where = source + ": clips[" + std::to_string(i) + "]";
+        if (!item.is_object()) {
+            error = where + " is not an object";
+            return false;
+        }
+        Entry entry;
+        auto field = [&](const char* key, auto check) {
+            if (!item.contains(key) || !check(item[key])) {
+                error = where + "." + key + " is missing or of the wrong type";
+                return false;
+            }
+            return true;
+        };
+        if (!field("index", [](const auto& v) { return v.is_number_integer(); }) ||
+            !field("name", [](const auto& v) { return v.is_string(); }) ||
+            !field("file", [](const auto& v) { return v.is_string(); })) {
+            return false;
+        }
+        entry.index = item["index"].get<int>();
+        entry.name = item["name"].get<std::string>();
+        entry.file = item["file"].get<std::string>();
+        if (item.contains("music")) {
+            if (!item["music"].is_boolean()) {
+                error = where + ".music is not true or false";
+                return false;
+            }
+            entry.music = item["music"].get<bool>();
+        }
+        if (item.contains("seconds") && item["seconds"].is_number()) {
+            entry.seconds = item["seconds"].get<double>();
+        }
+        if (entry.name.empty()) {
+            error = where + ".name is empty";
+            return false;
+        }
+        loaded.push_back(std::move(entry));
+    }
+    entries = std::move(loaded);
+    return true;
+}
+
+const ClipCatalog::Entry* ClipCatalog::Find(std::string_view name) const {
+    for (const auto& e : entries) {
+        if (e.name == name) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+const ClipCatalog::Entry* ClipCatalog::At(int index) const {
+    for (const auto& e : entries) {
+        if (e.index == index) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace engine
