@@ -43,7 +43,9 @@ bool ValidName(const std::string& name, bool needsGroup) {
     });
 }
 
-std::string Describe(const ArtDocument::Where& where) { return where.file + ":" + std::to_string(where.line); }
+std::string Describe(const ArtDocument::Where& where) {
+    return where.file + ":" + std::to_string(where.line);
+}
 
 } // namespace
 
@@ -342,7 +344,7 @@ void ArtParser::CloseFont() {
 ArtDocument::Pivot ArtParser::ReadPivot(const std::vector<std::string>& words) const {
     using Kind = ArtDocument::Pivot::Kind;
     static constexpr std::pair<std::string_view, Kind> named[] = {
-        {"center", Kind::Center}, {"bottom", Kind::Bottom},         {"top", Kind::Top},
+        {"center", Kind::Center},   {"bottom", Kind::Bottom},         {"top", Kind::Top},
         {"topleft", Kind::TopLeft}, {"bottomleft", Kind::BottomLeft},
     };
     if (words.size() == 2) {
@@ -390,6 +392,8 @@ void ArtParser::CheckRow(const ArtDocument::Row& row, const std::vector<ArtDocum
     }
 }
 
-void ArtParser::Fail(const std::string& message) const { throw ArtError(file, line, message); }
+void ArtParser::Fail(const std::string& message) const {
+    throw ArtError(file, line, message);
+}
 
 } // namespace atlas

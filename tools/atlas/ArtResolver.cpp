@@ -8,7 +8,8 @@ namespace atlas {
 
 namespace {
 
-const ArtDocument::Sprite* FindSprite(const std::vector<ArtDocument::Sprite>& sprites, const std::string& name) {
+const ArtDocument::Sprite* FindSprite(const std::vector<ArtDocument::Sprite>& sprites,
+                                      const std::string& name) {
     const auto found =
         std::find_if(sprites.begin(), sprites.end(), [&](const auto& sprite) { return sprite.name == name; });
     return found == sprites.end() ? nullptr : &*found;
@@ -58,7 +59,8 @@ ResolvedArt ArtResolver::Resolve() {
     return art;
 }
 
-const ArtResolver::Colours& ArtResolver::PaletteColours(const std::string& name, const ArtDocument::Where& where) {
+const ArtResolver::Colours& ArtResolver::PaletteColours(const std::string& name,
+                                                        const ArtDocument::Where& where) {
     if (const auto done = palettes.find(name); done != palettes.end()) {
         return done->second;
     }
@@ -85,8 +87,8 @@ void ArtResolver::ExpandRecolors() {
     for (const auto& recolor : input.recolors) {
         std::vector<ArtDocument::Sprite> made;
         for (const auto& sprite : sprites) {
-            const bool matches = sprite.name == recolor.fromPrefix ||
-                                 sprite.name.starts_with(recolor.fromPrefix + "/");
+            const bool matches =
+                sprite.name == recolor.fromPrefix || sprite.name.starts_with(recolor.fromPrefix + "/");
             if (!matches) {
                 continue;
             }
@@ -113,7 +115,8 @@ void ArtResolver::ExpandRecolors() {
     }
 }
 
-const ArtDocument::Sprite& ArtResolver::RootSprite(const ArtDocument::Sprite& sprite, const std::string& paletteName,
+const ArtDocument::Sprite& ArtResolver::RootSprite(const ArtDocument::Sprite& sprite,
+                                                   const std::string& paletteName,
                                                    std::string& resolvedPalette) {
     if (resolvedPalette.empty()) {
         resolvedPalette = paletteName;
@@ -143,8 +146,8 @@ Image ArtResolver::Paint(const std::vector<ArtDocument::Row>& rows, const std::s
             const auto colour = colours.find(row.pixels[x]);
             if (colour == colours.end()) {
                 throw ArtError(row.where.file, row.where.line,
-                               std::string("character '") + row.pixels[x] + "' (column " + std::to_string(x + 1) +
-                                   ") is not in palette '" + paletteName + "'");
+                               std::string("character '") + row.pixels[x] + "' (column " +
+                                   std::to_string(x + 1) + ") is not in palette '" + paletteName + "'");
             }
             image.Set(static_cast<int>(x), static_cast<int>(y), colour->second);
         }
@@ -156,7 +159,8 @@ void ArtResolver::ResolveSprites(ResolvedArt& art) {
     for (const auto& sprite : sprites) {
         std::string paletteName = sprite.palette;
         const auto& root = RootSprite(sprite, sprite.palette, paletteName);
-        const ArtDocument::Where paletteWhere = sprite.palette.empty() ? root.paletteWhere : sprite.paletteWhere;
+        const ArtDocument::Where paletteWhere =
+            sprite.palette.empty() ? root.paletteWhere : sprite.paletteWhere;
         const auto outline = sprite.outline ? sprite.outline : root.outline;
         for (std::size_t index = 0; index < root.frames.size(); ++index) {
             ResolvedArt::SpriteFrame frame;

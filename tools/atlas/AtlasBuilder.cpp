@@ -48,7 +48,7 @@ AtlasBuilder::Output AtlasBuilder::Build(const ResolvedArt& art, const std::stri
     std::size_t next = 0;
     for (const auto& sprite : art.sprites) {
         const auto& rect = packed.rects[next++];
-        spritesJson[sprite.name] = {{"x", rect.x + border},     {"y", rect.y + border},
+        spritesJson[sprite.name] = {{"x", rect.x + border},      {"y", rect.y + border},
                                     {"w", sprite.image.Width()}, {"h", sprite.image.Height()},
                                     {"pivotX", sprite.pivotX},   {"pivotY", sprite.pivotY}};
     }

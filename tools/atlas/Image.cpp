@@ -20,7 +20,9 @@ void Image::Set(int x, int y, Rgba colour) {
     pixels[static_cast<std::size_t>(y) * width + x] = colour;
 }
 
-bool Image::Opaque(int x, int y) const { return Get(x, y).a != 0; }
+bool Image::Opaque(int x, int y) const {
+    return Get(x, y).a != 0;
+}
 
 void Image::Blit(const Image& source, int x, int y, bool blend) {
     for (int sy = 0; sy < source.height; ++sy) {
@@ -81,7 +83,8 @@ Image Image::Emboldened() const {
         for (int x = 0; x < width; ++x) {
             if (Opaque(x, y)) {
                 result.Set(x, y, Get(x, y));
-                if (!Opaque(x + 1, y)) {
+                // A one-pixel gap stays open, so m, w and M keep their strokes apart.
+                if (!Opaque(x + 1, y) && !Opaque(x + 2, y)) {
                     result.Set(x + 1, y, Get(x, y));
                 }
             }

@@ -40,7 +40,8 @@ public:
     // A copy with a 1 px border of `colour` wherever a transparent pixel touches an opaque one
     // (4-neighbourhood); the result is two pixels wider and taller.
     Image Outlined(Rgba colour) const;
-    // A copy where every opaque pixel also paints its right-hand neighbour; one pixel wider.
+    // A copy where every opaque pixel also paints its right-hand neighbour, unless that would close a
+    // one-pixel gap; one pixel wider.
     Image Emboldened() const;
     Image Scaled(int scale) const;
 

@@ -8,8 +8,8 @@ namespace atlas {
 std::string PngFile::Save(const Image& image, const std::string& path) {
     // SDL wants a mutable pixel pointer even though saving only reads it.
     std::vector<Rgba> pixels = image.Pixels();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.Width(), image.Height(), 32,
-                                                              image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.Width(), image.Height(),
+                                                              32, image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         return SDL_GetError();
     }

@@ -6,11 +6,11 @@ namespace atlas {
 
 namespace {
 
-constexpr int sheetWidth = 1600;    // px
-constexpr int margin = 8;           // px around sections and between pictures
-constexpr int checkerSize = 8;      // px per checkerboard square
-constexpr int labelScale = 2;       // enlargement of group labels
-constexpr int frameGap = 2;         // px between frames of one animation
+constexpr int sheetWidth = 1600; // px
+constexpr int margin = 8;        // px around sections and between pictures
+constexpr int checkerSize = 8;   // px per checkerboard square
+constexpr int labelScale = 2;    // enlargement of group labels
+constexpr int frameGap = 2;      // px between frames of one animation
 constexpr Rgba checkerLight{214, 214, 224, 255};
 constexpr Rgba checkerDark{192, 192, 206, 255};
 constexpr Rgba labelInk{40, 30, 50, 255};
@@ -19,8 +19,12 @@ constexpr Rgba fontInk{255, 230, 120, 255};
 constexpr const char* sampleText = "Fernhop World 1-5  Coins: 120 (x3) +1 -2 50% 'ok' \"Go!\" a/b; why?";
 constexpr const char* sampleLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789";
 
-std::string GroupOf(const std::string& name) { return name.substr(0, name.find('/')); }
-std::string AnimationOf(const std::string& name) { return name.substr(0, name.rfind('/')); }
+std::string GroupOf(const std::string& name) {
+    return name.substr(0, name.find('/'));
+}
+std::string AnimationOf(const std::string& name) {
+    return name.substr(0, name.rfind('/'));
+}
 
 const ResolvedArt::Font* FindFont(const ResolvedArt& art, const std::string& name) {
     for (const auto& font : art.fonts) {
@@ -40,8 +44,8 @@ struct Placement {
 
 } // namespace
 
-void PreviewSheet::DrawText(Image& target, const ResolvedArt::Font& font, const std::string& text, int x, int y,
-                            int scale, Rgba tint) {
+void PreviewSheet::DrawText(Image& target, const ResolvedArt::Font& font, const std::string& text, int x,
+                            int y, int scale, Rgba tint) {
     int penX = x;
     for (const char c : text) {
         const auto glyph = std::find_if(font.glyphs.begin(), font.glyphs.end(),
@@ -138,7 +142,8 @@ Image PreviewSheet::Build(const ResolvedArt& art, int scale, const std::string& 
             }
         }
         DrawText(sheet, font, sampleLetters, margin, y + margin, 2, fontInk);
-        DrawText(sheet, font, sampleText, margin, y + margin + font.lineHeight * 2 + margin, 2, {255, 255, 255, 255});
+        DrawText(sheet, font, sampleText, margin, y + margin + font.lineHeight * 2 + margin, 2,
+                 {255, 255, 255, 255});
         y += bandHeight;
     }
     return sheet;

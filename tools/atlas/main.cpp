@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         const auto output = atlas::AtlasBuilder::Build(art, "atlas.png");
 
         std::filesystem::create_directories(outDir);
-        if (const auto error = atlas::PngFile::Save(output.image, (outDir / "atlas.png").string()); !error.empty()) {
+        if (const auto error = atlas::PngFile::Save(output.image, (outDir / "atlas.png").string());
+            !error.empty()) {
             std::cerr << (outDir / "atlas.png").string() << ": " << error << "\n";
             return 1;
         }

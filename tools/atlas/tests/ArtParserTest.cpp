@@ -1,5 +1,5 @@
-#include "ArtError.hpp"
 #include "ArtParser.hpp"
+#include "ArtError.hpp"
 #include "ArtResolver.hpp"
 
 #include <gtest/gtest.h>
@@ -166,21 +166,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "character 'Z' (column 2) is not in palette 'base'"},
         BadSource{"ragged rows", "b.txt", "sprite a/b\npalette base\nframe\nKKK\nKK\nend\nend\n", 5,
                   "row is 2 pixels wide"},
-        BadSource{"ragged glyph rows", "g.txt", "font f\npalette base\nheight 2\nglyph a\nKK\nK\nend\nend\n", 6,
-                  "row is 1 pixels wide"},
+        BadSource{"ragged glyph rows", "g.txt", "font f\npalette base\nheight 2\nglyph a\nKK\nK\nend\nend\n",
+                  6, "row is 1 pixels wide"},
         BadSource{"no palette", "c.txt", "\nsprite a/b\nframe\nK\nend\nend\n", 2, "names no palette"},
         BadSource{"unknown palette", "d.txt", "sprite a/b\npalette nope\nframe\nK\nend\nend\n", 2,
                   "unknown palette 'nope'"},
-        BadSource{"duplicate sprite", "e.txt",
-                  "sprite a/b\npalette base\nframe\nK\nend\nend\nsprite a/b\npalette base\nframe\nK\nend\nend\n", 7,
-                  "duplicate sprite 'a/b' (first at e.txt:1)"},
-        BadSource{"duplicate via recolor", "f.txt",
-                  "sprite a/b\npalette base\nframe\nK\nend\nend\nsprite c/b\npalette base\nframe\nK\nend\nend\n"
-                  "recolor a c palette base\n",
-                  13, "already exists"},
+        BadSource{
+            "duplicate sprite", "e.txt",
+            "sprite a/b\npalette base\nframe\nK\nend\nend\nsprite a/b\npalette base\nframe\nK\nend\nend\n", 7,
+            "duplicate sprite 'a/b' (first at e.txt:1)"},
+        BadSource{
+            "duplicate via recolor", "f.txt",
+            "sprite a/b\npalette base\nframe\nK\nend\nend\nsprite c/b\npalette base\nframe\nK\nend\nend\n"
+            "recolor a c palette base\n",
+            13, "already exists"},
         BadSource{"bad colour", "h.txt", "palette p\nX 12345g\nend\n", 2, "not hexadecimal"},
         BadSource{"missing end", "i.txt", "x\n", 1, "unknown directive 'x'"},
-        BadSource{"unclosed sprite", "j.txt", "\n\nsprite a/b\npalette base\nframe\nK\nend\n", 3, "has no 'end'"},
+        BadSource{"unclosed sprite", "j.txt", "\n\nsprite a/b\npalette base\nframe\nK\nend\n", 3,
+                  "has no 'end'"},
         BadSource{"glyph height", "k.txt", "font f\npalette base\nheight 2\nglyph a\nK\nend\nend\n", 6,
                   "has 1 rows, font 'f' is 2 high"},
         BadSource{"sprite name without group", "l.txt", "sprite hero\nend\n", 1, "bad sprite name"}),
