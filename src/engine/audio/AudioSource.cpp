@@ -210,6 +210,14 @@ std::size_t AudioSource::OneShotCount() const {
     }));
 }
 
+std::vector<VoiceId> AudioSource::OneShotVoices() const {
+    std::vector<VoiceId> out;
+    for (const auto& shot : oneShots) {
+        out.push_back(shot.first);
+    }
+    return out;
+}
+
 void AudioSource::DropFinishedOneShots() {
     if (!system) {
         return;

@@ -67,6 +67,9 @@ public:
     double Time() const;
     // One-shots of this source still sounding.
     std::size_t OneShotCount() const;
+    // The backend's voices, for asking the device what it plays (its volume, say).
+    VoiceId Voice() const { return voice; }
+    std::vector<VoiceId> OneShotVoices() const;
 
 private:
     friend class AudioSystem;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/core/Scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+// A temporary clip folder with synthesized WAV files, and a scene stepped at 1/60 s with an audio
+// system attached.
+struct AudioTestKit {
+    std::filesystem::path folder;
+    engine::EngineContext context;
+    std::unique_ptr<engine::AudioSystem> audio;
+    std::unique_ptr<engine::Scene> scene;
+    engine::FrameLoop loop{context};
+
+    explicit AudioTestKit(engine::AudioSystem::Backend backend = engine::AudioSystem::Backend::Null) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder =
+            std::filesystem::temp_directory_path() / ("fernhop-audio-" + std::to_string(::getpid()) + "-" +
+                                                      test->test_suite_name() + "-" + test->name());
+        std::filesystem::create_directories(folder);
+        context.log.SetEchoLevel(engine::Log::Level::Error);
+        audio = std::make_unique<engine::AudioSystem>(context.log, context.time, backend, folder.string());
+        context.audio = audio.get();
+        scene = std::make_unique<engine::Scene>(context, "Test");
+    }
+
+    ~AudioTestKit() {
+        scene.reset();
+        audio.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    // A 16-bit mono sine tone of the given length.
+    void WriteTone(const std::string& file, double seconds, int rate = 22050) {
+        auto frames = static_cast<std::uint32_t>(seconds * rate);
+        std::ofstream out(folder / file, std::ios::binary);
+        auto put = [&out](std::uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+            }
+        };
+        out.write("RIFF", 4);
+        put(36 + frames * 2, 4);
+        out.write("WAVEfmt ", 8);
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(static_cast<std::uint32_t>(rate), 4);
+        put(static_cast<std::uint32_t>(rate) * 2, 4);
+        put(2, 2);
+        put(16, 2);
+        out.write("data", 4);
+        put(frames * 2, 4);
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            double sample = 0.3 * std::sin(2 * 3.14159265358979 * 440.0 * i / rate);
+            put(static_cast<std::uint32_t>(static_cast<std::int16_t>(sample * 32767)) & 0xffffu, 2);
+        }
+    }
+
+    void WriteText(const std::string& file, const std::string& text) {
+        std::ofstream(folder / file, std::ios::binary) << text;
+    }
+
+    engine::AudioSource& Source(const std::string& name, bool music = false) {
+        engine::GameObject& object = scene->CreateObject(name);
+        auto* source = object.AddComponent<engine::AudioSource>();
+        source->music = music;
+        return *source;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            loop.RunFrame(1.0 / 60.0, {scene.get()}, {});
+        }
+    }
+    void RunFor(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60))); }
+
+    const engine::PlayedLog& Played() const { return audio->Played(); }
+};
