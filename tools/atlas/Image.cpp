@@ -39,9 +39,13 @@ void Image::Blit(const Image& source, int x, int y, bool blend) {
 void Image::BlitScaled(const Image& source, int x, int y, int scale) {
     for (int sy = 0; sy < source.height * scale; ++sy) {
         for (int sx = 0; sx < source.width * scale; ++sx) {
-            const Rgba colour = source.Get(sx / scale, sy / scale);
-            if (colour.a != 0) {
-                Set(x + sx, y + sy, colour);
+            const Rgba top = source.Get(sx / scale, sy / scale);
+            const Rgba below = Get(x + sx, y + sy);
+            auto mix = [&](std::uint8_t a, std::uint8_t b) {
+                return static_cast<std::uint8_t>((a * top.a + b * (255 - top.a)) / 255);
+            };
+            if (top.a != 0) {
+                Set(x + sx, y + sy, {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 255});
             }
         }
     }

@@ -31,6 +31,7 @@ public:
     // Copies `source` with its top-left corner at (x, y); transparent source pixels are skipped when
     // `blend` is set, so sprites can be laid over a background.
     void Blit(const Image& source, int x, int y, bool blend = false);
+    // Enlarges `source` by `scale` and lays it over this picture, mixing see-through pixels.
     void BlitScaled(const Image& source, int x, int y, int scale);
 
     // Writes a copy of the picture's outermost pixels around the rectangle at (x, y), so filtering at
