@@ -67,7 +67,7 @@ RenderedSong SongRenderer::Perform(const SongDef& song, int repeats, bool fold) 
     RenderedSong result;
     result.bars = loopSteps / song.StepsPerBar();
     result.loopSamples = static_cast<std::size_t>(std::llround(loopSteps * stepSamples));
-    std::size_t totalSamples = static_cast<std::size_t>(std::llround(totalSteps * stepSamples));
+    std::size_t totalSamples = result.loopSamples * static_cast<std::size_t>(repeats);
 
     PatchRenderer patches(sampleRate);
     std::vector<double> dry(totalSamples, 0.0);
@@ -82,7 +82,9 @@ RenderedSong SongRenderer::Perform(const SongDef& song, int repeats, bool fold) 
         double gate = event.length * song.StepSeconds() * patch.gate;
         std::vector<double> sound = hit ? patches.Render(patch, seed)
                                         : patches.RenderNote(patch, event.token->frequencyHz, gate, seed);
-        auto start = static_cast<std::size_t>(std::llround(event.step * stepSamples));
+        // Placed from the start of its pass, so every pass lines up with the clip's own length to the sample.
+        auto start = static_cast<std::size_t>(event.step / loopSteps) * result.loopSamples +
+                     static_cast<std::size_t>(std::llround((event.step % loopSteps) * stepSamples));
         if (dry.size() < start + sound.size()) {
             dry.resize(start + sound.size(), 0.0);
             send.resize(start + sound.size(), 0.0);
