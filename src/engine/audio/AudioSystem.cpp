@@ -110,6 +110,11 @@ int AudioSystem::ClipSlot(const std::string& name) {
         log->Error("audio: clip '" + name + "' does not name a file in the clip folder");
         return -1;
     }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        log->Error("audio: cannot load clip '" + name + "': no file " + path);
+        return -1;
+    }
     std::string error;
     loaded.slot = backend->Load(path, error);
     if (loaded.slot < 0) {

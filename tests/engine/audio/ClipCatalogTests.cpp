@@ -1,0 +1,73 @@
+#include "AudioTestKit.hpp"
+
+#include "engine/audio/ClipCatalog.hpp"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(ClipCatalogTest, NamesFindTheirFilesAndIndices) {
+    AudioTestKit kit;
+    kit.WriteTone("sfx_jump_v2.wav", 0.25);
+    kit.WriteText("clips.json", R"({"sampleRate": 22050, "clips": [
+        {"index": 2, "name": "jump", "file": "sfx_jump_v2.wav", "operation": "PlayerJump", "music": false, "seconds": 0.25},
+        {"index": 13, "name": "map", "file": "map.wav", "music": true}
+    ]})");
+    kit.audio->SetClipDirectory(kit.folder.string());
+
+    const ClipCatalog& catalog = kit.audio->Catalog();
+    ASSERT_NE(catalog.At(13), nullptr);
+    EXPECT_EQ(catalog.At(13)->name, "map");
+    EXPECT_TRUE(catalog.At(13)->music);
+    EXPECT_EQ(catalog.At(3), nullptr);
+    EXPECT_NEAR(kit.audio->ClipLength("jump"), 0.25, 1e-3);
+    kit.Source("Sound").PlayOneShot(catalog.At(2)->name);
+    EXPECT_EQ(kit.Played().Count("jump", AudioEvent::OneShot), 1u);
+}
+
+struct BadCatalog {
+    const char* text;
+    const char* error; // part of the message after the file name
+};
+
+class ClipCatalogErrorTest : public ::testing::TestWithParam<BadCatalog> {};
+
+TEST_P(ClipCatalogErrorTest, BadFileNamesTheFileAndTheField) {
+    ClipCatalog catalog;
+    std::string error;
+    EXPECT_FALSE(catalog.Parse(GetParam().text, "clips.json", error));
+    EXPECT_EQ(error.rfind("clips.json: ", 0), 0u) << error;
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipCatalogErrorTest,
+    ::testing::Values(BadCatalog{"{\"clips\": [", "not valid JSON"}, BadCatalog{"{}", "'clips'"},
+                      BadCatalog{R"({"clips": [7]})", "clips[0] is not an object"},
+                      BadCatalog{R"({"clips": [{"index": 0, "file": "a.wav"}]})", "clips[0].name"},
+                      BadCatalog{R"({"clips": [{"index": 0, "name": "a", "file": "a.wav"},
+                                               {"index": "1", "name": "b", "file": "b.wav"}]})",
+                                 "clips[1].index"},
+                      BadCatalog{R"({"clips": [{"index": 0, "name": "a", "file": "a.wav", "music": 1}]})",
+                                 "clips[0].music"}));
+
+TEST(ClipCatalogTest, BadCatalogueIsLoggedAndClipsStillLoadByName) {
+    AudioTestKit kit;
+    kit.WriteTone("jump.wav", 0.25);
+    kit.WriteText("clips.json", "{\"clips\": 3}");
+    kit.audio->SetClipDirectory(kit.folder.string());
+    EXPECT_TRUE(kit.context.log.Contains("clips.json: field 'clips'"));
+    EXPECT_TRUE(kit.audio->HasClip("jump"));
+}
+
+TEST(ClipCatalogTest, CatalogueFileOutsideTheFolderIsRefused) {
+    AudioTestKit kit;
+    kit.WriteText("clips.json", R"({"clips": [{"index": 0, "name": "x", "file": "../../etc/passwd"}]})");
+    kit.audio->SetClipDirectory(kit.folder.string());
+    EXPECT_FALSE(kit.audio->HasClip("x"));
+    EXPECT_TRUE(kit.context.log.Contains("'x' does not name a file"));
+}
+
+} // namespace
+} // namespace engine
