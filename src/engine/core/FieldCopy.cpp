@@ -28,8 +28,8 @@ public:
     void Field(std::string_view, std::vector<std::string>& v) override { values.emplace_back(v); }
     void Field(std::string_view, GameObject*& v) override { values.emplace_back(v); }
     void Field(std::string_view, std::vector<GameObject*>& v) override { values.emplace_back(v); }
-    void ComponentField(std::string_view, Component*& v, ComponentPicker, std::string_view) override {
-        values.emplace_back(v);
+    void ComponentField(std::string_view, const ComponentSlot& slot) override {
+        values.emplace_back(slot.Get());
     }
 };
 
@@ -58,14 +58,16 @@ public:
             o = Map(o);
         }
     }
-    void ComponentField(std::string_view, Component*& v, ComponentPicker pick, std::string_view) override {
+    void ComponentField(std::string_view, const ComponentSlot& slot) override {
+        Component* v = slot.Get();
         Take(v);
         if (v) {
             GameObject* target = Map(&v->Object());
             if (target != &v->Object()) {
-                v = pick(*target);
+                v = slot.pick(*target);
             }
         }
+        slot.Set(v);
     }
 
 private:

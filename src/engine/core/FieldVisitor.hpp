@@ -20,8 +20,18 @@ struct TemplateRef {
     bool operator==(const TemplateRef&) const = default;
 };
 
-// Finds the component of the wanted type on an object; supplied by the typed overload below.
-using ComponentPicker = Component* (*)(GameObject&);
+// How to read, write and find a typed component reference (`T*` for some component class T);
+// supplied by the typed overload below, so visitors can keep the slot and fill it in later.
+struct ComponentSlot {
+    void* address = nullptr;
+    Component* (*get)(void* address) = nullptr;
+    void (*set)(void* address, Component* value) = nullptr;
+    Component* (*pick)(GameObject& object) = nullptr; // the component of the slot's type on an object
+    std::string_view typeName;
+
+    Component* Get() const { return get(address); }
+    void Set(Component* value) const { set(address, value); }
+};
 
 // A component lists its public fields by name through this visitor, so scene data can set them,
 // copies can carry them and tools can print them. One visitor type per use (load, copy, dump).
@@ -43,16 +53,19 @@ public:
     // A reference to a scene object.
     virtual void Field(std::string_view name, GameObject*& value) = 0;
     virtual void Field(std::string_view name, std::vector<GameObject*>& value) = 0;
-    // A reference to a component on a scene object; `pick` finds it on the referenced object.
-    virtual void ComponentField(std::string_view name, Component*& value, ComponentPicker pick,
-                                std::string_view typeName) = 0;
+    // A reference to a component on a scene object.
+    virtual void ComponentField(std::string_view name, const ComponentSlot& slot) = 0;
 
     template <class T>
     requires std::derived_from<T, Component>
     void Field(std::string_view name, T*& value) {
-        Component* slot = value;
-        ComponentField(name, slot, &PickComponent<T>, T::TypeNameStatic());
-        value = static_cast<T*>(slot);
+        ComponentSlot slot;
+        slot.address = &value;
+        slot.get = [](void* a) -> Component* { return *static_cast<T**>(a); };
+        slot.set = [](void* a, Component* c) { *static_cast<T**>(a) = static_cast<T*>(c); };
+        slot.pick = &PickComponent<T>;
+        slot.typeName = T::TypeNameStatic();
+        ComponentField(name, slot);
     }
 
     template <class E>

@@ -1,0 +1,195 @@
+#include "engine/scenes/SceneManager.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+constexpr float HeldProgress = 0.9f; // loaded, waiting for activation
+}
+
+SceneManager::SceneManager(EngineContext& ctx, SceneRegistry& reg, SceneLoader& sceneLoader)
+    : context(&ctx), registry(&reg), loader(&sceneLoader),
+      kept(std::make_unique<Scene>(ctx, "DontDestroyOnLoad")) {}
+
+SceneManager::~SceneManager() {
+    if (pending && pending->document.valid()) {
+        pending->document.wait();
+    }
+    active.reset();
+    kept.reset();
+}
+
+void SceneManager::RegisterImporter(std::string extension, Importer importer) {
+    importers[std::move(extension)] = std::move(importer);
+}
+
+std::vector<std::string> SceneManager::ImporterExtensions() const {
+    std::vector<std::string> out;
+    for (const auto& [ext, fn] : importers) {
+        out.push_back(ext);
+    }
+    return out;
+}
+
+std::vector<Scene*> SceneManager::FrameScenes() const {
+    std::vector<Scene*> out{kept.get()};
+    if (active) {
+        out.push_back(active.get());
+    }
+    return out;
+}
+
+nlohmann::json SceneManager::ReadDocument(const std::filesystem::path& file) const {
+    auto imp = importers.find(file.extension().string());
+    if (imp != importers.end() && !file.string().ends_with(".scene.json")) {
+        return imp->second(file);
+    }
+    std::ifstream in(file);
+    if (!in) {
+        throw std::runtime_error(file.string() + ": cannot be read");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
+    }
+}
+
+std::vector<std::string> SceneManager::Activate(const std::string& name, const nlohmann::json& doc,
+                                                const std::string& file) {
+    // The old scene goes first, so its objects are gone before the new ones wake.
+    active.reset();
+    std::string canonical = registry->CanonicalName(name).value_or(name);
+    active = std::make_unique<Scene>(*context, canonical);
+    active->SetFallback(kept.get());
+    std::vector<std::string> problems = loader->Build(*active, doc, file);
+    if (sceneHook) {
+        sceneHook(*active, doc, problems);
+    }
+    for (const auto& p : problems) {
+        context->log.Error(p);
+    }
+    if (onSceneChanged) {
+        onSceneChanged(canonical);
+    }
+    return problems;
+}
+
+std::vector<std::string> SceneManager::LoadNow(const std::string& name) {
+    auto file = registry->Resolve(name);
+    if (!file) {
+        std::string problem = "no scene named '" + name + "'";
+        context->log.Error(problem);
+        return {problem};
+    }
+    nlohmann::json doc;
+    try {
+        doc = ReadDocument(*file);
+    } catch (const std::exception& e) {
+        context->log.Error(e.what());
+        return {e.what()};
+    }
+    return Activate(name, doc, file->string());
+}
+
+void SceneManager::Load(const std::string& name) {
+    pendingSync = name;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::LoadAsync(const std::string& name) {
+    auto handle = std::make_shared<AsyncLoad>();
+    handle->sceneName = name;
+    handle->allowSceneActivation = true;
+    if (pending) {
+        // One load at a time: a second request while one runs shares its handle.
+        context->log.Warning("scene '" + name + "' asked for while '" + pending->handle->sceneName +
+                             "' loads");
+        return pending->handle;
+    }
+    auto file = registry->Resolve(name);
+    if (!file) {
+        handle->failed = true;
+        handle->error = "no scene named '" + name + "'";
+        context->log.Error(handle->error);
+        return handle;
+    }
+    pending = std::make_unique<Pending>();
+    pending->handle = handle;
+    pending->file = *file;
+    std::filesystem::path path = *file;
+    pending->document = std::async(std::launch::async, [this, path] { return ReadDocument(path); });
+    return handle;
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->Parent()) {
+        root = root->Parent();
+    }
+    if (&root->GetScene() != kept.get()) {
+        root->GetScene().MoveRootTo(*root, *kept);
+    }
+}
+
+void SceneManager::Update() {
+    if (!pendingSync.empty()) {
+        std::string name = std::exchange(pendingSync, {});
+        LoadNow(name);
+    }
+    if (!pending) {
+        return;
+    }
+    AsyncLoad& h = *pending->handle;
+    if (!pending->ready) {
+        // Waiting here keeps headless runs deterministic: the load is always ready one frame on.
+        try {
+            pending->doc = pending->document.get();
+            pending->ready = true;
+            h.progress = HeldProgress;
+        } catch (const std::exception& e) {
+            h.failed = true;
+            h.error = e.what();
+            context->log.Error(e.what());
+            pending.reset();
+            return;
+        }
+        if (!h.allowSceneActivation) {
+            return;
+        }
+    }
+    if (h.allowSceneActivation) {
+        auto done = std::move(pending);
+        Activate(done->handle->sceneName, done->doc, done->file.string());
+        h.progress = 1.0f;
+        h.isDone = true;
+    }
+}
+
+std::vector<std::string> SceneManager::Check(const std::string& name) {
+    auto file = registry->Resolve(name);
+    if (!file) {
+        return {"no scene named '" + name + "'"};
+    }
+    nlohmann::json doc;
+    try {
+        doc = ReadDocument(*file);
+    } catch (const std::exception& e) {
+        return {e.what()};
+    }
+    Scene scratch(*context, name);
+    std::vector<std::string> problems = loader->Build(scratch, doc, file->string());
+    if (sceneHook) {
+        sceneHook(scratch, doc, problems);
+    }
+    return problems;
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/scenes/TemplateLibrary.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+void TemplateLibrary::Add(const std::string& name, nlohmann::json doc, std::string file) {
+    cache[name] = Entry{std::move(doc), file.empty() ? "<template " + name + ">" : std::move(file)};
+}
+
+const TemplateLibrary::Entry* TemplateLibrary::Find(const std::string& name, std::string& error) {
+    auto it = cache.find(name);
+    if (it != cache.end()) {
+        return &it->second;
+    }
+    // Template names are plain names: nothing that walks out of the folder.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        error = "bad template name '" + name + "'";
+        return nullptr;
+    }
+    std::filesystem::path file = folder / (name + ".json");
+    std::ifstream in(file);
+    if (!in) {
+        error = "no template '" + name + "' (" + file.string() + ")";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        auto doc = nlohmann::json::parse(text.str());
+        return &(cache[name] = Entry{std::move(doc), file.string()});
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file.string() + ": not valid JSON: " + e.what();
+        return nullptr;
+    }
+}
+
+std::vector<std::string> TemplateLibrary::Names() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) {
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+            if (e.path().extension() == ".json") {
+                out.push_back(e.path().stem().string());
+            }
+        }
+    }
+    for (const auto& [name, entry] : cache) {
+        if (std::find(out.begin(), out.end(), name) == out.end()) {
+            out.push_back(name);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,241 @@
+#include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/scenes/SceneManager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+class Mover final : public Component {
+public:
+    FERNHOP_COMPONENT(Mover)
+    float speed = 1;
+    int hits = 0;
+    bool isOn = false;
+    std::string label;
+    Color tint;
+    GameObject* target = nullptr;
+    Mover* partner = nullptr;
+    std::vector<GameObject*> points;
+    TemplateRef shot;
+    void Fields(FieldVisitor& v) override {
+        v.Field("speed", speed);
+        v.Field("hits", hits);
+        v.Field("isOn", isOn);
+        v.Field("label", label);
+        v.Field("tint", tint);
+        v.Field("target", target);
+        v.Field("partner", partner);
+        v.Field("points", points);
+        v.Field("shot", shot);
+    }
+};
+
+struct Fixture {
+    std::filesystem::path dir;
+    EngineContext context;
+    ComponentRegistry registry;
+    TemplateLibrary templates;
+    SceneLoader loader{context, templates};
+    SceneRegistry scenes;
+    SceneManager manager{context, scenes, loader};
+
+    Fixture() {
+        dir = std::filesystem::temp_directory_path() /
+              ("fernhop-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "templates");
+        context.registry = &registry;
+        context.factory = &loader;
+        context.log.SetEchoLevel(Log::Level::Error);
+        registry.Register<Mover>();
+        templates.SetFolder(dir / "templates");
+    }
+    ~Fixture() { std::filesystem::remove_all(dir); }
+
+    void Write(const std::string& name, const json& doc) { std::ofstream(dir / name) << doc.dump(2); }
+};
+
+TEST(SceneData, BuildsObjectsFieldsAndReferences) {
+    Fixture f;
+    f.Write("templates/Coin.json",
+            {{"name", "Coin"},
+             {"tag", "Item"},
+             {"components", {{{"type", "Mover"}, {"speed", 2.5}, {"target", "Coin/Shine"}}}},
+             {"children", {{{"name", "Shine"}}}}});
+    json scene = {{"objects",
+                   {{{"name", "Hero"},
+                     {"position", {1, 2}},
+                     {"components",
+                      {{{"type", "Mover"},
+                        {"hits", 3},
+                        {"isOn", true},
+                        {"label", "hi"},
+                        {"tint", "#ff000080"},
+                        {"partner", "Coin A"},
+                        {"points", {"Hero/P1", nullptr}},
+                        {"shot", "Coin"}}}},
+                     {"children", {{{"name", "P1"}, {"position", {1, 0}}}}}},
+                    {{"name", "Coin A"},
+                     {"template", "Coin"},
+                     {"position", {5, 0}},
+                     {"fields", {{"Mover", {{"speed", 9}}}}}}}}};
+    Scene s(f.context, "S");
+    auto problems = f.loader.Build(s, scene, "test.scene.json");
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    GameObject* hero = s.Find("Hero");
+    auto* m = hero->GetComponent<Mover>();
+    EXPECT_EQ(m->hits, 3);
+    EXPECT_TRUE(m->isOn);
+    EXPECT_NEAR(m->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(m->points[0], hero->FindChild("P1"));
+    EXPECT_EQ(m->points[1], nullptr);
+    EXPECT_EQ(m->shot.name, "Coin");
+    GameObject* coin = s.Find("Coin A");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->Tag(), "Item");
+    EXPECT_EQ(m->partner, coin->GetComponent<Mover>());
+    EXPECT_EQ(coin->GetComponent<Mover>()->speed, 9) << "the scene overrides the template's field";
+    EXPECT_EQ(coin->GetComponent<Mover>()->target, coin->FindChild("Shine"))
+        << "template references stay inside";
+    EXPECT_EQ(hero->FindChild("P1")->GetTransform().Position(), (Vec3{2, 2, 0}));
+
+    GameObject* copy = f.loader.InstantiateTemplate(s, "Coin");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Coin(Clone)");
+    EXPECT_EQ(copy->GetComponent<Mover>()->target, copy->FindChild("Shine"));
+}
+
+struct BadCase {
+    const char* name;
+    json object;
+    const char* expected;
+};
+
+class BadSceneData : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSceneData, NamesFileObjectAndField) {
+    Fixture f;
+    Scene s(f.context, "S");
+    json scene = {{"objects", {GetParam().object}}};
+    auto problems = f.loader.Build(s, scene, "bad.scene.json");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(GetParam().expected), std::string::npos) << problems[0];
+    EXPECT_EQ(problems[0].rfind("bad.scene.json: object 'Box'", 0), 0u) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, BadSceneData,
+    ::testing::Values(BadCase{"UnknownField",
+                              {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"sped", 2}}}}},
+                              "field 'sped': Mover has no such field"},
+                      BadCase{"WrongType",
+                              {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"speed", "fast"}}}}},
+                              "field 'speed': expected a number, got a string"},
+                      BadCase{"IntegerGivenAFraction",
+                              {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"hits", 1.5}}}}},
+                              "field 'hits': expected an integer"},
+                      BadCase{"MissingReference",
+                              {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"target", "Nowhere"}}}}},
+                              "field 'target': no object 'Nowhere'"},
+                      BadCase{"ReferenceWithoutTheComponent",
+                              {{"name", "Box"},
+                               {"components", {{{"type", "Mover"}, {"partner", "Box/Child"}}}},
+                               {"children", {{{"name", "Child"}}}}},
+                              "field 'partner': object 'Box/Child' has no Mover"},
+                      BadCase{"UnknownComponent",
+                              {{"name", "Box"}, {"components", {{{"type", "Teleporter"}}}}},
+                              "unknown component type 'Teleporter'"},
+                      BadCase{"MissingTemplate",
+                              {{"name", "Box"}, {"template", "Ghost"}},
+                              "field 'template': no template 'Ghost'"},
+                      BadCase{"MissingTemplateField",
+                              {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"shot", "Ghost"}}}}},
+                              "field 'shot': no template 'Ghost'"},
+                      BadCase{"BadLayer", {{"name", "Box"}, {"layer", 40}}, "field 'layer'"}),
+    [](const auto& param) { return param.param.name; });
+
+TEST(SceneData, ATemplateThatContainsItselfIsAnErrorNotACrash) {
+    Fixture f;
+    f.Write("templates/Loop.json", {{"name", "Loop"}, {"children", {{{"template", "Loop"}}}}});
+    Scene s(f.context, "S");
+    auto problems = f.loader.Build(s, {{"objects", {{{"template", "Loop"}}}}}, "loop.scene.json");
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems[0].find("nest too deep"), std::string::npos);
+}
+
+TEST(SceneRegistryTest, NamesMatchWithoutRegardToCase) {
+    Fixture f;
+    f.Write("Level1.scene.json", {{"objects", json::array()}});
+    f.Write("LevelBoss1.scene.json", {{"objects", json::array()}});
+    f.scenes.Scan(f.dir, {});
+    for (const char* name : {"Level1", "level1", "LEVEL1"}) {
+        ASSERT_TRUE(f.scenes.Resolve(name)) << name;
+        EXPECT_EQ(f.scenes.Resolve(name)->filename(), "Level1.scene.json");
+    }
+    EXPECT_TRUE(f.scenes.Resolve("levelBoss1"));
+    EXPECT_FALSE(f.scenes.Resolve("Level2"));
+    EXPECT_EQ(*f.scenes.CanonicalName("level1"), "Level1");
+}
+
+TEST(SceneLoading, AsyncLoadHoldsAtPointNineUntilActivationIsAllowed) {
+    Fixture f;
+    f.Write("Home.scene.json", {{"objects", {{{"name", "HomeThing"}}}}});
+    f.Write("Next.scene.json", {{"objects", {{{"name", "NextThing"}}}}});
+    f.scenes.Scan(f.dir, {});
+    ASSERT_TRUE(f.manager.LoadNow("home").empty());
+    EXPECT_EQ(f.manager.Active()->Name(), "Home");
+
+    auto load = f.manager.LoadAsync("NEXT");
+    load->allowSceneActivation = false;
+    EXPECT_EQ(load->progress, 0.0f);
+    f.manager.Update();
+    EXPECT_EQ(load->progress, 0.9f) << "exactly 0.9 while held";
+    EXPECT_FALSE(load->isDone);
+    for (int i = 0; i < 3; ++i) {
+        f.manager.Update();
+    }
+    EXPECT_EQ(f.manager.Active()->Name(), "Home") << "held activation keeps the old scene";
+    load->allowSceneActivation = true;
+    f.manager.Update();
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(load->progress, 1.0f);
+    EXPECT_EQ(f.manager.Active()->Name(), "Next");
+    EXPECT_NE(f.manager.Active()->Find("NextThing"), nullptr);
+    EXPECT_EQ(f.manager.Active()->Find("HomeThing"), nullptr);
+}
+
+TEST(SceneLoading, KeptObjectsSurviveAChangeOfScene) {
+    Fixture f;
+    f.Write("A.scene.json", {{"objects", {{{"name", "Manager"}, {"components", {{{"type", "Mover"}}}}}}}});
+    f.Write("B.scene.json", {{"objects", json::array()}});
+    f.scenes.Scan(f.dir, {});
+    f.manager.LoadNow("A");
+    f.manager.DontDestroyOnLoad(*f.manager.Active()->Find("Manager"));
+    f.manager.LoadNow("B");
+    EXPECT_NE(f.manager.Active()->Find("Manager"), nullptr);
+    EXPECT_NE(f.manager.Active()->FindObjectOfType<Mover>(), nullptr);
+}
+
+TEST(SceneLoading, BadFilesAreReportedAndTheOldSceneStays) {
+    Fixture f;
+    std::ofstream(f.dir / "Broken.scene.json") << "{ not json";
+    f.Write("Good.scene.json", {{"objects", json::array()}});
+    f.scenes.Scan(f.dir, {});
+    f.manager.LoadNow("Good");
+    auto load = f.manager.LoadAsync("Broken");
+    f.manager.Update();
+    EXPECT_TRUE(load->failed);
+    EXPECT_NE(load->error.find("Broken.scene.json: not valid JSON"), std::string::npos) << load->error;
+    EXPECT_EQ(f.manager.Active()->Name(), "Good");
+    EXPECT_TRUE(f.manager.LoadAsync("Missing")->failed);
+}
+
+} // namespace
