@@ -71,3 +71,30 @@ TEST(ClipCatalogTest, CatalogueFileOutsideTheFolderIsRefused) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+// The sounds the build synthesizes: each one in the catalogue loads, at the length it claims.
+class BuiltClipsTest : public ::testing::TestWithParam<AudioSystem::Backend> {};
+
+TEST_P(BuiltClipsTest, EveryCataloguedClipLoadsAtItsLength) {
+    std::filesystem::path built = std::filesystem::path(FERNHOP_BINARY_DIR) / "assets" / "audio";
+    if (!std::filesystem::exists(built / "clips.json")) {
+        GTEST_SKIP() << "sounds not built yet";
+    }
+    AudioTestKit kit(GetParam());
+    kit.audio->SetClipDirectory(built.string());
+    const auto& entries = kit.audio->Catalog().Entries();
+    ASSERT_FALSE(entries.empty());
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_NEAR(kit.audio->ClipLength(entry.name), entry.seconds, 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BuiltClipsTest,
+                         ::testing::Values(AudioSystem::Backend::Null, AudioSystem::Backend::Mixer));
+
+} // namespace
+} // namespace engine
