@@ -1,0 +1,274 @@
+#include "engine/render/Animator.hpp"
+
+#include "engine/core/Scene.hpp"
+#include "engine/render/AnimatorSystem.hpp"
+#include "engine/render/AssetError.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+const std::string noName;
+
+} // namespace
+
+void Animator::Fields(FieldVisitor& visitor) {
+    visitor.Field("controller", controller);
+    visitor.Field("speed", speed);
+}
+
+void Animator::Awake() {
+    EnsureController();
+}
+
+void Animator::OnEnable() {
+    GetScene().System<AnimatorSystem>().Add(*this);
+}
+
+void Animator::OnDisable() {
+    if (auto* system = GetScene().FindSystem<AnimatorSystem>()) {
+        system->Remove(*this);
+    }
+}
+
+void Animator::OnDestroy() {
+    OnDisable();
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controllerData) {
+    data = std::move(controllerData);
+    loadFailed = false;
+    values.clear();
+    current = -1;
+    if (!data) {
+        return;
+    }
+    for (const AnimatorParameter& p : data->Parameters()) {
+        values.push_back(p.defaultValue);
+    }
+    if (!data->States().empty()) {
+        Enter(data->Entry());
+    }
+}
+
+bool Animator::EnsureController() {
+    if (data) {
+        return true;
+    }
+    if (loadFailed || controller.empty()) {
+        return false;
+    }
+    loadFailed = true;
+    RenderSystem* render = Context().render;
+    if (!render) {
+        Context().log.Error("Animator on '" + Object().Name() + "': no render system to load '" + controller +
+                            "'");
+        return false;
+    }
+    try {
+        SetController(render->AnimatorControllerFor(controller));
+    } catch (const AssetError& e) {
+        Context().log.Error("Animator on '" + Object().Name() + "': " + e.what());
+        return false;
+    }
+    return data != nullptr;
+}
+
+int Animator::Parameter(std::string_view name, AnimatorParameterType type) const {
+    if (!data) {
+        return -1;
+    }
+    int p = data->FindParameter(name);
+    if (p >= 0 && data->Parameters()[p].type == type) {
+        return p;
+    }
+    if (reportedNames.emplace(name).second) {
+        Context().log.Debug("Animator on '" + Object().Name() + "': no parameter '" + std::string(name) +
+                            "' of that type in " + data->SourceName());
+    }
+    return -1;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    EnsureController();
+    if (int p = Parameter(name, AnimatorParameterType::Bool); p >= 0) {
+        values[p] = value ? 1.0f : 0.0f;
+    }
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    EnsureController();
+    if (int p = Parameter(name, AnimatorParameterType::Float); p >= 0) {
+        values[p] = value;
+    }
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+    EnsureController();
+    if (int p = Parameter(name, AnimatorParameterType::Int); p >= 0) {
+        values[p] = static_cast<float>(value);
+    }
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    EnsureController();
+    if (int p = Parameter(name, AnimatorParameterType::Trigger); p >= 0) {
+        values[p] = 1;
+    }
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    EnsureController();
+    if (int p = Parameter(name, AnimatorParameterType::Trigger); p >= 0) {
+        values[p] = 0;
+    }
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    int p = Parameter(name, AnimatorParameterType::Bool);
+    return p >= 0 && values[p] != 0;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    int p = Parameter(name, AnimatorParameterType::Float);
+    return p >= 0 ? values[p] : 0.0f;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    int p = Parameter(name, AnimatorParameterType::Int);
+    return p >= 0 ? static_cast<int>(values[p]) : 0;
+}
+
+bool Animator::GetTrigger(std::string_view name) const {
+    int p = Parameter(name, AnimatorParameterType::Trigger);
+    return p >= 0 && values[p] != 0;
+}
+
+bool Animator::HasParameter(std::string_view name) const {
+    return data && data->FindParameter(name) >= 0;
+}
+
+void Animator::Play(std::string_view stateName) {
+    if (!EnsureController()) {
+        return;
+    }
+    int s = data->FindState(stateName);
+    if (s < 0) {
+        if (reportedNames.emplace(stateName).second) {
+            Context().log.Debug("Animator on '" + Object().Name() + "': no state '" + std::string(stateName) +
+                                "' in " + data->SourceName());
+        }
+        return;
+    }
+    Enter(s);
+}
+
+const std::string& Animator::CurrentState() const {
+    return data && current >= 0 ? data->States()[current].name : noName;
+}
+
+float Animator::NormalizedTime() const {
+    if (!data || current < 0) {
+        return 0;
+    }
+    float length = data->States()[current].Length();
+    // A state without frames has nothing to wait for.
+    return length > 0 ? stateTime / length : 1.0f;
+}
+
+const std::string& Animator::CurrentFrame() const {
+    if (!data || current < 0 || shownFrame < 0) {
+        return noName;
+    }
+    return data->States()[current].frames[shownFrame];
+}
+
+void Animator::Enter(int state) {
+    current = state;
+    stateTime = 0;
+    shownFrame = -1;
+    ShowFrame();
+}
+
+bool Animator::Passes(const AnimatorTransition& t) const {
+    if (t.exitTime && NormalizedTime() < *t.exitTime) {
+        return false;
+    }
+    for (const AnimatorCondition& c : t.conditions) {
+        float v = values[c.parameter];
+        bool ok = false;
+        switch (c.test) {
+        case AnimatorCondition::Test::Greater:
+            ok = v > c.value;
+            break;
+        case AnimatorCondition::Test::Less:
+            ok = v < c.value;
+            break;
+        case AnimatorCondition::Test::Equal:
+            ok = v == c.value;
+            break;
+        case AnimatorCondition::Test::NotEqual:
+            ok = v != c.value;
+            break;
+        case AnimatorCondition::Test::IsTrue:
+        case AnimatorCondition::Test::Triggered:
+            ok = v != 0;
+            break;
+        case AnimatorCondition::Test::IsFalse:
+            ok = v == 0;
+            break;
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Animator::Advance(float delta) {
+    if (!EnsureController() || current < 0) {
+        return;
+    }
+    stateTime += delta * speed * data->States()[current].speed;
+    // Transitions from any state come first, so a death or hit wins over the normal flow.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const AnimatorTransition& t : data->Transitions()) {
+            bool fromAny = t.from == AnimatorTransition::AnyState;
+            if ((pass == 0) != fromAny || (!fromAny && t.from != current) || (fromAny && t.to == current)) {
+                continue;
+            }
+            if (!Passes(t)) {
+                continue;
+            }
+            for (const AnimatorCondition& c : t.conditions) {
+                if (c.test == AnimatorCondition::Test::Triggered) {
+                    values[c.parameter] = 0;
+                }
+            }
+            Enter(t.to);
+            return;
+        }
+    }
+    ShowFrame();
+}
+
+void Animator::ShowFrame() {
+    const AnimatorState& state = data->States()[current];
+    if (state.frames.empty()) {
+        return;
+    }
+    const int n = static_cast<int>(state.frames.size());
+    int frame = static_cast<int>(std::floor(stateTime * state.fps));
+    frame = state.loop ? ((frame % n) + n) % n : std::clamp(frame, 0, n - 1);
+    shownFrame = frame;
+    if (auto* sr = GetComponent<SpriteRenderer>(); sr && sr->sprite != state.frames[frame]) {
+        sr->sprite = state.frames[frame];
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,248 @@
+#include "engine/render/Atlas.hpp"
+
+#include "engine/render/AssetError.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int maxAtlasSide = 16384; // px, beyond any texture a phone can hold
+
+class Reader {
+public:
+    explicit Reader(const std::string& fileName) : file(fileName) {}
+
+    const Json& Member(const Json& object, const std::string& key, const std::string& path) const {
+        if (!object.is_object()) {
+            throw AssetError(file, path, "expected an object");
+        }
+        auto it = object.find(key);
+        if (it == object.end()) {
+            throw AssetError(file, Join(path, key), "missing");
+        }
+        return *it;
+    }
+
+    int Int(const Json& object, const std::string& key, const std::string& path, int lo, int hi) const {
+        const Json& v = Member(object, key, path);
+        if (!v.is_number()) {
+            throw AssetError(file, Join(path, key), "expected a number");
+        }
+        double d = v.get<double>();
+        if (d < lo || d > hi || d != static_cast<double>(static_cast<long long>(d))) {
+            throw AssetError(file, Join(path, key),
+                             "expected a whole number in " + std::to_string(lo) + ".." + std::to_string(hi));
+        }
+        return static_cast<int>(d);
+    }
+
+    float Float(const Json& object, const std::string& key, const std::string& path) const {
+        const Json& v = Member(object, key, path);
+        if (!v.is_number()) {
+            throw AssetError(file, Join(path, key), "expected a number");
+        }
+        return v.get<float>();
+    }
+
+    static std::string Join(const std::string& path, const std::string& key) {
+        return path.empty() ? key : path + "." + key;
+    }
+
+    AtlasRect Rect(const Json& object, const std::string& path, int atlasW, int atlasH) const {
+        AtlasRect r;
+        r.x = Int(object, "x", path, 0, atlasW);
+        r.y = Int(object, "y", path, 0, atlasH);
+        r.w = Int(object, "w", path, 0, atlasW);
+        r.h = Int(object, "h", path, 0, atlasH);
+        if (r.x + r.w > atlasW || r.y + r.h > atlasH) {
+            throw AssetError(file, path,
+                             "rectangle lies outside the " + std::to_string(atlasW) + "x" +
+                                 std::to_string(atlasH) + " image");
+        }
+        return r;
+    }
+
+    const std::string& file;
+};
+
+std::vector<std::uint8_t> LoadRgba(const std::string& jsonFile, const std::string& imageFile, int width,
+                                   int height) {
+    SDL_Surface* loaded = IMG_Load(imageFile.c_str());
+    if (!loaded) {
+        throw AssetError(jsonFile, "image", "cannot load '" + imageFile + "': " + IMG_GetError());
+    }
+    SDL_Surface* rgbaSurface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgbaSurface) {
+        throw AssetError(jsonFile, "image", "cannot convert '" + imageFile + "': " + SDL_GetError());
+    }
+    if (rgbaSurface->w != width || rgbaSurface->h != height) {
+        std::string actual = std::to_string(rgbaSurface->w) + "x" + std::to_string(rgbaSurface->h);
+        SDL_FreeSurface(rgbaSurface);
+        throw AssetError(jsonFile, "width",
+                         "the image '" + imageFile + "' is " + actual + ", the file says " +
+                             std::to_string(width) + "x" + std::to_string(height));
+    }
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+    SDL_LockSurface(rgbaSurface);
+    for (int row = 0; row < height; ++row) {
+        const auto* src = static_cast<const std::uint8_t*>(rgbaSurface->pixels) + row * rgbaSurface->pitch;
+        std::copy(src, src + width * 4, out.begin() + static_cast<std::ptrdiff_t>(row) * width * 4);
+    }
+    SDL_UnlockSurface(rgbaSurface);
+    SDL_FreeSurface(rgbaSurface);
+    return out;
+}
+
+} // namespace
+
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    constexpr char32_t replacement = 0xFFFD;
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i++);
+    if (lead < 0x80) {
+        return lead;
+    }
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0 || i + extra > text.size()) {
+        return replacement;
+    }
+    char32_t cp = lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        unsigned char b = byte(i);
+        if ((b & 0xC0) != 0x80) {
+            return replacement;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+        ++i;
+    }
+    return cp;
+}
+
+const AtlasGlyph* AtlasFont::Find(char32_t c) const {
+    auto it = glyphs.find(c);
+    return it == glyphs.end() ? nullptr : &it->second;
+}
+
+Atlas Atlas::Load(const std::string& jsonPath, Pixels pixels) {
+    std::ifstream in(jsonPath, std::ios::binary);
+    if (!in) {
+        throw AssetError(jsonPath, "", "cannot open the file");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string directory = std::filesystem::path(jsonPath).parent_path().string();
+    return Parse(text.str(), jsonPath, directory, pixels);
+}
+
+Atlas Atlas::Parse(std::string_view jsonText, const std::string& fileName, const std::string& imageDirectory,
+                   Pixels pixels) {
+    Json root = Json::parse(jsonText, nullptr, false);
+    if (root.is_discarded()) {
+        throw AssetError(fileName, "", "not valid JSON");
+    }
+    Reader read(fileName);
+    Atlas atlas;
+    const Json& image = read.Member(root, "image", "");
+    if (!image.is_string() || image.get<std::string>().empty()) {
+        throw AssetError(fileName, "image", "expected a file name");
+    }
+    // The image must sit beside the table: a name with folders in it could reach any file.
+    std::filesystem::path imageName(image.get<std::string>());
+    if (imageName.has_parent_path() || imageName.is_absolute() || imageName == "." || imageName == "..") {
+        throw AssetError(fileName, "image",
+                         "expected a plain file name beside the atlas, got '" + image.get<std::string>() +
+                             "'");
+    }
+    atlas.imagePath = (std::filesystem::path(imageDirectory) / imageName).string();
+    atlas.width = read.Int(root, "width", "", 1, maxAtlasSide);
+    atlas.height = read.Int(root, "height", "", 1, maxAtlasSide);
+    atlas.pixelsPerUnit = read.Float(root, "pixelsPerUnit", "");
+    if (!(atlas.pixelsPerUnit > 0)) {
+        throw AssetError(fileName, "pixelsPerUnit", "expected a positive number");
+    }
+
+    const Json& sprites = read.Member(root, "sprites", "");
+    if (!sprites.is_object()) {
+        throw AssetError(fileName, "sprites", "expected an object");
+    }
+    for (const auto& [name, entry] : sprites.items()) {
+        std::string path = "sprites." + name;
+        AtlasSprite s;
+        s.rect = read.Rect(entry, path, atlas.width, atlas.height);
+        s.pivotX = read.Float(entry, "pivotX", path);
+        s.pivotY = read.Float(entry, "pivotY", path);
+        atlas.sprites.emplace(name, s);
+    }
+
+    if (auto fontsIt = root.find("fonts"); fontsIt != root.end()) {
+        if (!fontsIt->is_object()) {
+            throw AssetError(fileName, "fonts", "expected an object");
+        }
+        for (const auto& [name, entry] : fontsIt->items()) {
+            std::string path = "fonts." + name;
+            AtlasFont font;
+            font.lineHeight = read.Int(entry, "lineHeight", path, 1, maxAtlasSide);
+            font.baseline = read.Int(entry, "baseline", path, 0, maxAtlasSide);
+            const Json& glyphs = read.Member(entry, "glyphs", path);
+            if (!glyphs.is_object()) {
+                throw AssetError(fileName, path + ".glyphs", "expected an object");
+            }
+            for (const auto& [key, g] : glyphs.items()) {
+                std::string gpath = path + ".glyphs." + key;
+                std::size_t at = 0;
+                char32_t cp = key.empty() ? 0 : NextCodePoint(key, at);
+                if (key.empty() || at != key.size()) {
+                    throw AssetError(fileName, gpath, "expected a single character as the key");
+                }
+                AtlasGlyph glyph;
+                glyph.rect = read.Rect(g, gpath, atlas.width, atlas.height);
+                glyph.advance = read.Int(g, "advance", gpath, 0, maxAtlasSide);
+                glyph.offsetY = read.Int(g, "offsetY", gpath, -maxAtlasSide, maxAtlasSide);
+                font.glyphs.emplace(cp, glyph);
+            }
+            atlas.fonts.emplace(name, std::move(font));
+        }
+    }
+
+    if (pixels == Pixels::Load) {
+        atlas.rgba = LoadRgba(fileName, atlas.imagePath, atlas.width, atlas.height);
+    }
+    return atlas;
+}
+
+const AtlasSprite* Atlas::FindSprite(std::string_view name) const {
+    auto it = sprites.find(name);
+    return it == sprites.end() ? nullptr : &it->second;
+}
+
+std::string_view Atlas::SpriteName(std::string_view name) const {
+    auto it = sprites.find(name);
+    return it == sprites.end() ? std::string_view{} : std::string_view{it->first};
+}
+
+const AtlasFont* Atlas::FindFont(std::string_view name) const {
+    auto it = fonts.find(name);
+    return it == fonts.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Atlas::SpriteNames() const {
+    std::vector<std::string> out;
+    out.reserve(sprites.size());
+    for (const auto& entry : sprites) {
+        out.push_back(entry.first);
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/Math.hpp"
+#include "engine/render/ScreenRect.hpp"
+
+namespace engine {
+
+// An orthographic view of the world onto the logical screen: `centre` shows at the screen's middle
+// and `orthographicSize` world units span half the screen's height.
+struct CameraView {
+    Vec2 centre;
+    float orthographicSize = 5;
+    int width = 1280;
+    int height = 720;
+
+    float PixelsPerUnit() const {
+        return height / (2.0f * (orthographicSize > 1e-6f ? orthographicSize : 1e-6f));
+    }
+    float Aspect() const { return height > 0 ? static_cast<float>(width) / height : 1.0f; }
+    Vec2 WorldToScreen(Vec2 world) const {
+        float ppu = PixelsPerUnit();
+        return {(world.x - centre.x) * ppu + width * 0.5f, height * 0.5f - (world.y - centre.y) * ppu};
+    }
+    Vec2 ScreenToWorld(Vec2 screen) const {
+        float ppu = PixelsPerUnit();
+        return {(screen.x - width * 0.5f) / ppu + centre.x, (height * 0.5f - screen.y) / ppu + centre.y};
+    }
+    ScreenRect Viewport() const { return {0, 0, static_cast<float>(width), static_cast<float>(height)}; }
+};
+
+} // namespace engine

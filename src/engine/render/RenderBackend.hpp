@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Math.hpp"
+#include "engine/render/DrawItem.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Atlas;
+
+// Where a frame's draw list ends up: a window, an off-screen surface, or nowhere.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    virtual void SetAtlas(const Atlas& atlas) = 0;
+    virtual void Render(const std::vector<DrawItem>& items, Color background) = 0;
+    virtual void Present() = 0;
+    // Writes the last rendered frame, at the logical size, as a PNG; false with `error` set otherwise.
+    virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
+    // Maps a window point (mouse, finger) to the logical view.
+    virtual Vec2 WindowToLogical(Vec2 windowPoint) const { return windowPoint; }
+};
+
+} // namespace engine

@@ -1,0 +1,329 @@
+#include "engine/render/SdlBackend.hpp"
+
+#include "engine/render/Atlas.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float minLineWidth = 1.0f; // px, so a thin rope never vanishes
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(Clamp(v, 0, 1) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+} // namespace
+
+struct SdlBackend::Impl {
+    Target target = Target::Window;
+    int logicalW = 0;
+    int logicalH = 0;
+    bool ownsVideo = false;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr; // the logical view, scaled into the window at Present
+    SDL_Texture* atlas = nullptr;
+    SDL_Color textureTint{255, 255, 255, 255};
+
+    ~Impl() {
+        if (atlas) {
+            SDL_DestroyTexture(atlas);
+        }
+        if (frame) {
+            SDL_DestroyTexture(frame);
+        }
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface) {
+            SDL_FreeSurface(surface);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        if (ownsVideo) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    SDL_Rect Letterbox(int outW, int outH) const {
+        float scale = std::min(static_cast<float>(outW) / logicalW, static_cast<float>(outH) / logicalH);
+        int w = static_cast<int>(std::lround(logicalW * scale));
+        int h = static_cast<int>(std::lround(logicalH * scale));
+        return {(outW - w) / 2, (outH - h) / 2, w, h};
+    }
+
+    void Tint(Color c) {
+        SDL_Color t = ToSdl(c);
+        if (t.r != textureTint.r || t.g != textureTint.g || t.b != textureTint.b) {
+            SDL_SetTextureColorMod(atlas, t.r, t.g, t.b);
+        }
+        if (t.a != textureTint.a) {
+            SDL_SetTextureAlphaMod(atlas, t.a);
+        }
+        textureTint = t;
+    }
+
+    void DrawSprite(const DrawItem& item) {
+        if (!atlas || item.source.w <= 0 || item.source.h <= 0) {
+            return;
+        }
+        Tint(item.color);
+        SDL_Rect src{item.source.x, item.source.y, item.source.w, item.source.h};
+        if (item.tileSize.x > 0 && item.tileSize.y > 0) {
+            DrawTiled(item, src);
+            return;
+        }
+        SDL_FRect dst{item.dest.x, item.dest.y, item.dest.w, item.dest.h};
+        int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+        if (item.angle == 0 && flip == 0) {
+            SDL_RenderCopyF(renderer, atlas, &src, &dst);
+            return;
+        }
+        SDL_FPoint centre{item.pivot.x, item.pivot.y};
+        SDL_RenderCopyExF(renderer, atlas, &src, &dst, item.angle, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+
+    // Tiles are laid from the top left of the area; the last row and column are cropped.
+    void DrawTiled(const DrawItem& item, const SDL_Rect& src) {
+        const float tw = item.tileSize.x;
+        const float th = item.tileSize.y;
+        const float right = item.dest.x + item.dest.w;
+        const float bottom = item.dest.y + item.dest.h;
+        // Skip the tiles left of or above the view so a long strip costs only what shows.
+        float startX = item.dest.x;
+        if (startX + tw < 0) {
+            startX += std::floor(-startX / tw) * tw;
+        }
+        float startY = item.dest.y;
+        if (startY + th < 0) {
+            startY += std::floor(-startY / th) * th;
+        }
+        const float viewRight = static_cast<float>(logicalW);
+        const float viewBottom = static_cast<float>(logicalH);
+        for (float y = startY; y < bottom && y < viewBottom; y += th) {
+            float h = std::min(th, bottom - y);
+            for (float x = startX; x < right && x < viewRight; x += tw) {
+                float w = std::min(tw, right - x);
+                SDL_Rect part = src;
+                part.w = std::max(1, static_cast<int>(std::lround(src.w * (w / tw))));
+                part.h = std::max(1, static_cast<int>(std::lround(src.h * (h / th))));
+                SDL_FRect dst{x, y, w, h};
+                SDL_RenderCopyF(renderer, atlas, &part, &dst);
+            }
+        }
+    }
+
+    void DrawRect(const DrawItem& item) {
+        SDL_Color c = ToSdl(item.color);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_FRect r{item.dest.x, item.dest.y, item.dest.w, item.dest.h};
+        if (item.filled) {
+            SDL_RenderFillRectF(renderer, &r);
+        } else {
+            SDL_RenderDrawRectF(renderer, &r);
+        }
+    }
+
+    void DrawLine(const DrawItem& item) {
+        Vec2 d = (item.to - item.from).Normalized();
+        if (d == Vec2{}) {
+            return;
+        }
+        Vec2 n = Vec2{-d.y, d.x} * (std::max(item.width, minLineWidth) * 0.5f);
+        SDL_Color c = ToSdl(item.color);
+        SDL_Vertex v[4];
+        Vec2 corners[4] = {item.from + n, item.from - n, item.to - n, item.to + n};
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = {corners[i].x, corners[i].y};
+            v[i].color = c;
+            v[i].tex_coord = {0, 0};
+        }
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
+    }
+};
+
+SdlBackend::SdlBackend() : impl(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() = default;
+
+bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logicalWidth, int logicalHeight,
+                      const std::string& title, std::string& error) {
+    impl = std::make_unique<Impl>();
+    impl->target = target;
+    impl->logicalW = logicalWidth;
+    impl->logicalH = logicalHeight;
+    if (target == Target::Surface) {
+        impl->surface =
+            SDL_CreateRGBSurfaceWithFormat(0, logicalWidth, logicalHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!impl->surface) {
+            error = std::string("cannot make the off-screen surface: ") + SDL_GetError();
+            return false;
+        }
+        impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+        if (!impl->renderer) {
+            error = std::string("cannot make the software renderer: ") + SDL_GetError();
+            return false;
+        }
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        impl->ownsVideo = true;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        impl->window =
+            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                             windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!impl->window) {
+            error = std::string("cannot open the window: ") + SDL_GetError();
+            return false;
+        }
+        impl->renderer = SDL_CreateRenderer(impl->window, -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                SDL_RENDERER_TARGETTEXTURE);
+        if (!impl->renderer) {
+            impl->renderer =
+                SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        }
+        if (!impl->renderer) {
+            error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+            return false;
+        }
+        impl->frame = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                        logicalWidth, logicalHeight);
+        if (!impl->frame) {
+            error = std::string("cannot make the frame texture: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetTextureScaleMode(impl->frame, SDL_ScaleModeNearest);
+    }
+    SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void SdlBackend::SetAtlas(const Atlas& atlas) {
+    if (!impl->renderer || atlas.Rgba().empty()) {
+        return;
+    }
+    if (impl->atlas) {
+        SDL_DestroyTexture(impl->atlas);
+        impl->atlas = nullptr;
+    }
+    impl->atlas = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                    atlas.Width(), atlas.Height());
+    if (!impl->atlas) {
+        return;
+    }
+    SDL_UpdateTexture(impl->atlas, nullptr, atlas.Rgba().data(), atlas.Width() * 4);
+    SDL_SetTextureBlendMode(impl->atlas, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(impl->atlas, SDL_ScaleModeNearest);
+    impl->textureTint = {255, 255, 255, 255};
+}
+
+void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
+    if (!impl->renderer) {
+        return;
+    }
+    if (impl->frame) {
+        SDL_SetRenderTarget(impl->renderer, impl->frame);
+    }
+    SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(impl->renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(impl->renderer);
+    for (const DrawItem& item : items) {
+        switch (item.kind) {
+        case DrawItem::Kind::Sprite:
+            impl->DrawSprite(item);
+            break;
+        case DrawItem::Kind::Rect:
+            impl->DrawRect(item);
+            break;
+        case DrawItem::Kind::Line:
+            impl->DrawLine(item);
+            break;
+        }
+    }
+    SDL_RenderFlush(impl->renderer);
+}
+
+void SdlBackend::Present() {
+    if (!impl->renderer || !impl->window) {
+        return;
+    }
+    SDL_SetRenderTarget(impl->renderer, nullptr);
+    SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl->renderer);
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(impl->renderer, &outW, &outH);
+    SDL_Rect box = impl->Letterbox(outW, outH);
+    SDL_RenderCopy(impl->renderer, impl->frame, nullptr, &box);
+    SDL_RenderPresent(impl->renderer);
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
+    if (!impl->renderer) {
+        error = "the renderer is not open";
+        return false;
+    }
+    SDL_Surface* shot = impl->surface;
+    SDL_Surface* copy = nullptr;
+    if (impl->frame) {
+        copy = SDL_CreateRGBSurfaceWithFormat(0, impl->logicalW, impl->logicalH, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!copy) {
+            error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetRenderTarget(impl->renderer, impl->frame);
+        int rc =
+            SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch);
+        SDL_SetRenderTarget(impl->renderer, nullptr);
+        if (rc != 0) {
+            error = std::string("cannot read the frame back: ") + SDL_GetError();
+            SDL_FreeSurface(copy);
+            return false;
+        }
+        shot = copy;
+    } else {
+        SDL_RenderFlush(impl->renderer);
+    }
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) {
+        error = "cannot write '" + path + "': " + IMG_GetError();
+    }
+    if (copy) {
+        SDL_FreeSurface(copy);
+    }
+    return ok;
+}
+
+Vec2 SdlBackend::WindowToLogical(Vec2 windowPoint) const {
+    if (!impl->window) {
+        return windowPoint;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(impl->window, &w, &h);
+    if (w <= 0 || h <= 0) {
+        return windowPoint;
+    }
+    SDL_Rect box = impl->Letterbox(w, h);
+    return {(windowPoint.x - box.x) * impl->logicalW / static_cast<float>(box.w),
+            (windowPoint.y - box.y) * impl->logicalH / static_cast<float>(box.h)};
+}
+
+} // namespace engine
