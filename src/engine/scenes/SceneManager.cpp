@@ -104,6 +104,16 @@ void SceneManager::Load(const std::string& name) {
     pendingSync = name;
 }
 
+Scene& SceneManager::NewEmpty(const std::string& name) {
+    active.reset();
+    active = std::make_unique<Scene>(*context, name);
+    active->SetFallback(kept.get());
+    if (onSceneChanged) {
+        onSceneChanged(name);
+    }
+    return *active;
+}
+
 std::shared_ptr<AsyncLoad> SceneManager::LoadAsync(const std::string& name) {
     auto handle = std::make_shared<AsyncLoad>();
     handle->sceneName = name;

@@ -45,6 +45,8 @@ public:
     // Replaces the loaded scene now. Only between frames (start-up, tools, tests).
     // Returns the problems found; the scene is loaded anyway unless the file could not be read.
     std::vector<std::string> LoadNow(const std::string& name);
+    // An empty scene in place of the loaded one, for scenes built in code.
+    Scene& NewEmpty(const std::string& name);
     // Loads at the next Update.
     void Load(const std::string& name);
     // Reads the scene on a worker thread; its progress reaches 0.9 at the next Update and the scene

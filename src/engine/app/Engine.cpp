@@ -1,0 +1,346 @@
+#include "engine/app/Engine.hpp"
+
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/InputRecorder.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/input/SdlInputSource.hpp"
+#include "engine/input/TouchButtons.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/render/ParallaxLayer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
+#include "engine/scenes/SceneLoader.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/scenes/SceneRegistry.hpp"
+#include "engine/scenes/TemplateLibrary.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
+
+#include <SDL.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+constexpr double HeadlessFrame = 1.0 / 60.0; // s, fixed so headless runs repeat exactly
+constexpr double LongestFrame = 0.1;         // s; a stall (debugger, drag) counts as this much
+constexpr std::uint64_t DefaultSeed = 20261222;
+
+std::vector<Product> ProductsFrom(const nlohmann::json& config) {
+    std::vector<Product> out;
+    if (auto it = config.find("products"); it != config.end() && it->is_array()) {
+        for (const auto& p : *it) {
+            if (p.is_object() && p.contains("name") && p["name"].is_string()) {
+                out.push_back(Product{p["name"].get<std::string>(), p.value("price", std::string{})});
+            }
+        }
+    }
+    return out;
+}
+
+// The scene file's "layers": {"ignore": [[a, b], ...]} pairs that pass through each other.
+void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::string>& problems) {
+    auto layers = doc.find("layers");
+    if (layers == doc.end()) {
+        return;
+    }
+    auto ignore = layers->find("ignore");
+    if (ignore == layers->end()) {
+        return;
+    }
+    if (!ignore->is_array()) {
+        problems.push_back(scene.Name() + ": layers.ignore must be a list of [a, b] pairs");
+        return;
+    }
+    PhysicsWorld& world = scene.System<PhysicsWorld>();
+    for (const auto& pair : *ignore) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
+            !pair[1].is_number_integer() || pair[0].get<int>() < 0 || pair[0].get<int>() > 31 ||
+            pair[1].get<int>() < 0 || pair[1].get<int>() > 31) {
+            problems.push_back(scene.Name() + ": layers.ignore: " + pair.dump() +
+                               " is not a pair of layers 0-31");
+            continue;
+        }
+        world.SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+    }
+}
+
+} // namespace
+
+std::filesystem::path EngineOptions::SourceAssets() {
+    return std::filesystem::path(FERNHOP_SOURCE_DIR) / "assets";
+}
+std::filesystem::path EngineOptions::BuiltAssets() {
+    return std::filesystem::path(FERNHOP_BINARY_DIR) / "assets";
+}
+
+Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
+    startedAt = lastFrameAt = std::chrono::steady_clock::now();
+    context.headless = options.headless;
+    context.log.SetEchoLevel(options.headless ? Log::Level::Warning : Log::Level::Info);
+    context.random.Seed(options.seed.value_or(DefaultSeed));
+    context.registry = &registry;
+    if (options.assetsDir.empty()) {
+        options.assetsDir = EngineOptions::SourceAssets();
+    }
+    if (options.builtAssetsDir.empty()) {
+        options.builtAssetsDir = EngineOptions::BuiltAssets();
+    }
+
+    PhysicsWorld::RegisterComponents(registry);
+    AudioSystem::RegisterComponents(registry);
+    registry.Register<SpriteRenderer>();
+    registry.Register<Camera>();
+    registry.Register<LineRenderer>();
+    registry.Register<ParticleSystem>();
+    registry.Register<TextRenderer>();
+    registry.Register<ParallaxLayer>();
+    registry.Register<Animator>();
+    if (options.registerComponents) {
+        options.registerComponents(registry);
+    }
+
+    if (!options.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
+            sdlStarted = true;
+        } else {
+            context.log.Error(std::string("cannot start SDL: ") + SDL_GetError());
+        }
+    }
+    SetUpFolders();
+    LoadConfig();
+
+    store = ProgressStore::Open(options.dataDir, context.log);
+    context.store = store.get();
+
+    ServicesConfig sc;
+    sc.dataFolder = options.dataDir;
+    sc.version = options.version;
+    sc.applicationId = config.value("applicationId", std::string("com.fernhop.game"));
+    sc.products = ProductsFrom(config);
+    if (options.headless) {
+        std::string error;
+        auto script = ServiceScript::Parse(options.serviceScript, error);
+        if (!script) {
+            context.log.Error(error);
+            script = ServiceScript{};
+        }
+        services = Services::CreateHeadless(sc, *script, context.log);
+    } else {
+        services = Services::CreateLocal(sc, context.log);
+    }
+    context.services = services.get();
+
+    audio = std::make_unique<AudioSystem>(context.log, context.time,
+                                          options.headless ? AudioSystem::Backend::Null
+                                                           : AudioSystem::Backend::Mixer,
+                                          (options.builtAssetsDir / "audio").string());
+    context.audio = audio.get();
+
+    input = std::make_unique<Input>();
+    touch = std::make_unique<TouchButtons>(*input);
+    context.input = input.get();
+
+    render = std::make_unique<RenderSystem>();
+    render->SetLog(&context.log);
+    render->SetAssetsDirectory(options.assetsDir.string());
+    RenderSystem::Backend backend = options.headless ? (options.offscreen ? RenderSystem::Backend::Offscreen
+                                                                          : RenderSystem::Backend::Null)
+                                                     : RenderSystem::Backend::Sdl;
+    if (!render->Init(backend, options.windowWidth, options.windowHeight, "Fernhop")) {
+        context.log.Error("renderer: " + render->Error());
+        render->Init(RenderSystem::Backend::Null, options.windowWidth, options.windowHeight, "Fernhop");
+    }
+    std::filesystem::path atlas = options.builtAssetsDir / "atlas.json";
+    if (std::filesystem::exists(atlas)) {
+        try {
+            render->LoadAtlas(atlas.string());
+        } catch (const std::exception& e) {
+            context.log.Error(e.what());
+        }
+    } else {
+        context.log.Warning("no atlas at " + atlas.string() + " (build the assets target)");
+    }
+    context.render = render.get();
+    if (!options.headless) {
+        sdlInput =
+            std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
+    }
+
+    templates = std::make_unique<TemplateLibrary>(options.assetsDir / "templates");
+    loader = std::make_unique<SceneLoader>(context, *templates);
+    context.factory = loader.get();
+    sceneRegistry = std::make_unique<SceneRegistry>();
+    sceneManager = std::make_unique<SceneManager>(context, *sceneRegistry, *loader);
+    sceneManager->SetSceneHook(ApplyLayerMatrix);
+    context.scenes = sceneManager.get();
+    if (options.onStart) {
+        options.onStart(*this);
+    }
+    sceneRegistry->Scan(options.assetsDir / "scenes", sceneManager->ImporterExtensions());
+    sceneRegistry->Scan(options.assetsDir / "levels", sceneManager->ImporterExtensions());
+}
+
+Engine::~Engine() {
+    // Scenes first: their components still talk to audio, the store and the services.
+    sceneManager.reset();
+    if (store) {
+        store->Flush();
+    }
+    render.reset();
+    audio.reset();
+    if (sdlStarted) {
+        SDL_Quit();
+    }
+}
+
+void Engine::SetUpFolders() {
+    if (options.dataDir.empty()) {
+        if (char* pref = SDL_GetPrefPath("fernhop", "fernhop")) {
+            options.dataDir = pref;
+            SDL_free(pref);
+        } else {
+            options.dataDir = std::filesystem::temp_directory_path() / "fernhop";
+            context.log.Warning("no user data folder; using " + options.dataDir.string());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+}
+
+void Engine::LoadConfig() {
+    std::filesystem::path file = options.assetsDir / "config.json";
+    std::ifstream in(file);
+    if (!in) {
+        context.log.Warning("no config at " + file.string() + "; using defaults");
+        config = nlohmann::json::object();
+        return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        config = nlohmann::json::parse(text.str());
+        if (!config.is_object()) {
+            throw std::runtime_error("the top level must be an object");
+        }
+    } catch (const std::exception& e) {
+        context.log.Error(file.string() + ": " + e.what() + "; using defaults");
+        config = nlohmann::json::object();
+    }
+}
+
+Scene& Engine::NewScene(const std::string& name) {
+    return sceneManager->NewEmpty(name);
+}
+
+Scene* Engine::ActiveScene() {
+    return sceneManager->Active();
+}
+
+std::vector<std::string> Engine::LoadScene(const std::string& name) {
+    return sceneManager->LoadNow(name);
+}
+
+void Engine::ReplayInput(std::shared_ptr<InputScript> script) {
+    replay = std::move(script);
+    replayStartFrame = context.time.frameCount;
+    if (replay && replay->HasSeed()) {
+        context.random.Seed(replay->seed());
+    }
+}
+
+void Engine::RecordInput(std::shared_ptr<InputRecorder> rec) {
+    recorder = std::move(rec);
+}
+
+void Engine::PumpEvents() {
+    if (!sdlStarted) {
+        return;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quitRequested = true;
+        }
+        if (sdlInput) {
+            sdlInput->Handle(e);
+        }
+    }
+    if (sdlInput && sdlInput->FocusLost()) {
+        sdlInput->ClearFocusLost();
+        store->Flush();
+        if (onFocusLost) {
+            onFocusLost(*this);
+        }
+    }
+}
+
+void Engine::ApplyInputSources() {
+    if (replay) {
+        replay->Apply(context.time.frameCount - replayStartFrame, *input);
+    }
+    input->BeginFrame();
+    if (recorder) {
+        recorder->RecordFrame(context.time.frameCount, *input);
+    }
+}
+
+void Engine::RunFrame() {
+    sceneManager->Update();
+    double delta = HeadlessFrame;
+    auto now = std::chrono::steady_clock::now();
+    if (!options.headless) {
+        delta = std::min(LongestFrame, std::chrono::duration<double>(now - lastFrameAt).count());
+    }
+    lastFrameAt = now;
+    FrameLoop::Hooks hooks;
+    hooks.sampleInput = [this] {
+        PumpEvents();
+        ApplyInputSources();
+    };
+    hooks.afterUpdate = [this] { services->Update(context.time.unscaledDeltaTime); };
+    hooks.draw = [this] {
+        render->Draw(sceneManager->FrameScenes());
+        render->Present();
+    };
+    loop.RunFrame(delta, sceneManager->FrameScenes(), hooks);
+    if (onFrameEnd) {
+        onFrameEnd(*this);
+    }
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count && !quitRequested; ++i) {
+        RunFrame();
+    }
+}
+
+void Engine::RunSeconds(double seconds) {
+    double end = context.time.unscaledTime + seconds - 1e-9;
+    while (context.time.unscaledTime < end && !quitRequested) {
+        RunFrame();
+    }
+}
+
+void Engine::Run(std::optional<std::int64_t> maxFrames) {
+    while (!quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
+        RunFrame();
+    }
+}
+
+double Engine::WallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+}
+
+} // namespace engine

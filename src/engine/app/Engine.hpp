@@ -1,0 +1,121 @@
+#pragma once
+
+#include "engine/app/EngineOptions.hpp"
+#include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/EngineContext.hpp"
+#include "engine/core/FrameLoop.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioSystem;
+class Input;
+class InputRecorder;
+class InputScript;
+class ProgressStore;
+class RenderSystem;
+class Scene;
+class SceneLoader;
+class SceneManager;
+class SceneRegistry;
+class SdlInputSource;
+class Services;
+class TemplateLibrary;
+class TouchButtons;
+class UiSystem;
+
+// Every engine system wired together: the context components see, the frame loop, the scenes,
+// the store, the services, input, audio, rendering and UI. Headless runs use fixed 1/60 s frames,
+// the null audio backend and scripted services, so the same inputs give the same run.
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    EngineContext& Context() { return context; }
+    const EngineOptions& Options() const { return options; }
+    ComponentRegistry& Registry() { return registry; }
+    SceneManager& Scenes() { return *sceneManager; }
+    SceneRegistry& SceneNames() { return *sceneRegistry; }
+    SceneLoader& Loader() { return *loader; }
+    TemplateLibrary& Templates() { return *templates; }
+    ProgressStore& Store() { return *store; }
+    Services& GetServices() { return *services; }
+    AudioSystem& Audio() { return *audio; }
+    Input& GetInput() { return *input; }
+    TouchButtons& Touch() { return *touch; }
+    RenderSystem& Render() { return *render; }
+    UiSystem* Ui() { return context.ui; }
+    const nlohmann::json& Config() const { return config; }
+
+    // An empty scene built in code, replacing the loaded one.
+    Scene& NewScene(const std::string& name);
+    Scene* ActiveScene();
+    // Loads a scene by name now; the problems found are logged and returned.
+    std::vector<std::string> LoadScene(const std::string& name);
+
+    // One frame of `delta` seconds (headless: always 1/60 s).
+    void RunFrame();
+    void RunFrames(int count);
+    void RunSeconds(double seconds);
+    std::int64_t Frame() const { return context.time.frameCount; }
+
+    // Replays a recorded input file from the current frame on (its entries count from frame 0).
+    void ReplayInput(std::shared_ptr<InputScript> script);
+    const InputScript* Replaying() const { return replay.get(); }
+    void RecordInput(std::shared_ptr<InputRecorder> recorder);
+
+    // Called at the end of every frame (traces, tools).
+    std::function<void(Engine&)> onFrameEnd;
+    // Called when the window loses focus or the app goes to the background (the level pauses).
+    std::function<void(Engine&)> onFocusLost;
+
+    // Window mode: runs until the window closes, `maxFrames` is reached (if set) or Quit().
+    // Headless: runs `maxFrames` frames, or until Quit().
+    void Run(std::optional<std::int64_t> maxFrames);
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+    double WallSeconds() const;
+
+private:
+    void SetUpFolders();
+    void LoadConfig();
+    void PumpEvents();
+    void ApplyInputSources();
+
+    EngineOptions options;
+    EngineContext context;
+    ComponentRegistry registry;
+    FrameLoop loop{context};
+    nlohmann::json config;
+    std::unique_ptr<TemplateLibrary> templates;
+    std::unique_ptr<SceneLoader> loader;
+    std::unique_ptr<SceneRegistry> sceneRegistry;
+    std::unique_ptr<SceneManager> sceneManager;
+    std::unique_ptr<ProgressStore> store;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<TouchButtons> touch;
+    std::unique_ptr<SdlInputSource> sdlInput;
+    std::unique_ptr<RenderSystem> render;
+    std::shared_ptr<InputScript> replay;
+    std::int64_t replayStartFrame = 0;
+    std::shared_ptr<InputRecorder> recorder;
+    std::chrono::steady_clock::time_point startedAt;
+    std::chrono::steady_clock::time_point lastFrameAt;
+    bool sdlStarted = false;
+    bool quitRequested = false;
+};
+
+} // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/app/Launcher.hpp"
+
+#include "engine/app/Engine.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/InputRecorder.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/input/Sha256.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/scenes/SceneRegistry.hpp"
+#include "engine/scenes/TemplateLibrary.hpp"
+#include "engine/store/ProgressStore.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+namespace engine {
+
+std::string Launcher::Report(Engine& engine) {
+    nlohmann::json store = nlohmann::json::object();
+    for (const auto& [key, value] : engine.Store().All()) {
+        store[key] = value;
+    }
+    Scene* scene = engine.ActiveScene();
+    nlohmann::json report = {{"scene", scene ? scene->Name() : std::string{}},
+                             {"frames", engine.Frame()},
+                             {"sim_seconds", engine.Context().time.time},
+                             {"wall_seconds", engine.WallSeconds()},
+                             {"store", store}};
+    return report.dump();
+}
+
+int Launcher::CheckLevels(Engine& engine) {
+    int problems = 0;
+    int checked = 0;
+    for (const auto& name : engine.SceneNames().Names()) {
+        ++checked;
+        for (const auto& p : engine.Scenes().Check(name)) {
+            std::cout << p << "\n";
+            ++problems;
+        }
+    }
+    for (const auto& name : engine.Templates().Names()) {
+        ++checked;
+        Scene scratch(engine.Context(), "check");
+        std::vector<std::string> found;
+        engine.Loader().BuildTemplate(scratch, name, found);
+        for (const auto& p : found) {
+            std::cout << p << "\n";
+            ++problems;
+        }
+    }
+    std::cout << "checked " << checked << " scenes and templates: " << problems << " problem"
+              << (problems == 1 ? "" : "s") << "\n";
+    return problems == 0 ? 0 : 1;
+}
+
+int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
+    std::string error;
+    auto cmd = CommandLine::Parse(args, error);
+    if (!cmd) {
+        std::cerr << "fernhop: " << error << "\n" << CommandLine::Usage();
+        return 2;
+    }
+    if (cmd->help) {
+        std::cout << CommandLine::Usage();
+        return 0;
+    }
+    EngineOptions options;
+    options.headless = cmd->headless || cmd->checkLevels;
+    options.offscreen = !cmd->screenshot.empty();
+    options.dataDir = cmd->dataDir;
+    options.serviceScript = cmd->services;
+    options.seed = cmd->seed;
+    options.registerComponents = hooks.registerComponents;
+    options.onStart = hooks.onStart;
+
+    std::shared_ptr<InputScript> script;
+    if (!cmd->input.empty()) {
+        try {
+            script = std::make_shared<InputScript>(InputScript::Load(cmd->input));
+        } catch (const std::exception& e) {
+            std::cerr << "fernhop: " << e.what() << "\n";
+            return 2;
+        }
+        if (script->HasSeed() && !options.seed) {
+            options.seed = script->seed();
+        }
+    }
+
+    Engine engine(options);
+    if (cmd->checkLevels) {
+        return CheckLevels(engine);
+    }
+    std::string first = cmd->scene.empty() ? hooks.firstScene : cmd->scene;
+    if (!engine.SceneNames().Resolve(first)) {
+        std::cerr << "fernhop: no scene named '" << first << "'\n";
+        return 2;
+    }
+    if (hooks.beforeFirstScene) {
+        hooks.beforeFirstScene(engine, first);
+    }
+    std::shared_ptr<InputRecorder> recorder;
+    if (!cmd->record.empty()) {
+        recorder = std::make_shared<InputRecorder>();
+        std::optional<std::string> levelHash;
+        if (auto file = engine.SceneNames().Resolve(first)) {
+            try {
+                levelHash = Sha256::HexOfFile(*file);
+            } catch (const std::exception&) {
+            }
+        }
+        recorder->Begin(engine.Context().random.SeedValue(), levelHash);
+        engine.RecordInput(recorder);
+    }
+    auto problems = engine.LoadScene(first);
+    if (script) {
+        engine.ReplayInput(script);
+    }
+    if (hooks.afterFirstScene) {
+        hooks.afterFirstScene(engine, *cmd);
+    }
+    engine.Run(cmd->frames);
+
+    int status = 0;
+    if (recorder) {
+        try {
+            recorder->Save(cmd->record);
+        } catch (const std::exception& e) {
+            std::cerr << "fernhop: " << e.what() << "\n";
+            status = 1;
+        }
+    }
+    if (!cmd->screenshot.empty() && !engine.Render().SaveScreenshot(cmd->screenshot)) {
+        std::cerr << "fernhop: screenshot " << cmd->screenshot << ": " << engine.Render().Error() << "\n";
+        status = 1;
+    }
+    if (cmd->report) {
+        std::cout << Report(engine) << std::endl;
+    }
+    return status;
+}
+
+} // namespace engine
