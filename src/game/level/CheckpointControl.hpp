@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+namespace game {
+
+class GameController;
+
+// A post with a flag raised on the hero's first touch. Named "Target" it ends the level one
+// second later; any other post becomes the respawn point for a continue.
+class CheckpointControl : public engine::Component {
+public:
+    FERNHOP_COMPONENT(CheckpointControl)
+
+    GameController* gameControl = nullptr;
+    engine::GameObject* flag = nullptr;
+    bool isFlagMove = false;
+    float minY = 0;
+    float maxY = 0;
+    bool isTriggered = false;
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(const engine::Contact& contact) override;
+
+    engine::Task NextLevel();
+};
+
+} // namespace game
