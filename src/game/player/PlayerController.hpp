@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+#include <cstdint>
+
+namespace engine {
+class Animator;
+class CircleCollider;
+class ParticleSystem;
+class Rigidbody;
+class SpriteRenderer;
+} // namespace engine
+
+namespace game {
+
+class GameController;
+class GameDataController;
+class ObjectPooler;
+
+// The hero: turns the touch buttons and keys into running and jumping, probes the ground, keeps the
+// hero's state and owns his side of damage, death, the stomp bounce and respawn.
+//
+// The touch buttons reach the hero as engine::Input controls (TouchLeft, TouchRight, TouchJump,
+// TouchFire), read at the start of every frame step; scene data may instead bind a button straight to
+// the handler methods listed in Methods(). Both paths run the same handlers.
+class PlayerController : public engine::Component {
+public:
+    FERNHOP_COMPONENT(PlayerController)
+
+    enum class State { normal = 1, bleed = 2, boot = 3 };
+
+    // References found on the hero's object or in the scene at start.
+    engine::Rigidbody* playerRigid = nullptr;
+    engine::Animator* playerAnimator = nullptr;
+    engine::CircleCollider* playerCollider = nullptr;
+
+    float speed = 5;      // units per second
+    float jumpForce = 13; // units per second, the vertical speed a jump gives
+
+    bool isMoveLeft = false;
+    bool isMoveRight = false;
+    bool isJump = false; // a ground jump waits for the next frame step
+    bool isGround = false;
+    bool isGround1 = false; // the foot probe alone
+    bool isDoubleJump = true;
+    bool isCling = false;
+    bool isMovingPlatform = true; // the landing dust is armed
+    bool isDead = false;
+    bool isBleed = false;
+    bool isBoot = false;
+    bool isActive = false; // the player is giving input
+    bool isMagnet = false;
+    bool isUnDying = false;
+
+    bool autoRun = false;
+    int whatIsGround = 0;        // layer mask (bit n for layer n) the probes count as ground
+    engine::Vec2 groundCheck;    // the foot probe, in the hero's own space (it turns with him)
+    engine::Vec2 groundCheck2;   // the cling probe, likewise
+    float groundCheckRadius = 0; // world units, both probes
+    engine::ParticleSystem* movingPlatform = nullptr; // the landing dust
+    engine::ParticleSystem* bloodParticle = nullptr;  // the hit effect
+
+    GameDataController* gameData = nullptr;
+    ObjectPooler* bulletPool = nullptr;
+    GameController* gameControl = nullptr;
+
+    engine::GameObject* bootStateAnim = nullptr;
+    engine::GameObject* magnetAnim = nullptr;
+
+    State statePlayer = State::boot;
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Methods(engine::MethodList& m) override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(const engine::Contact& contact) override;
+    void OnTriggerExit(const engine::Contact& contact) override;
+    void OnCollisionEnter(const engine::Contact& contact) override;
+
+    bool IsUnDying() const { return isUnDying; }
+    bool IsMagnet() const { return isMagnet; }
+    bool IsActive() const { return isActive; }
+    bool IsDead() const { return isDead; }
+    void IsDead(bool value) { isDead = value; }
+    bool IsBoot() const { return isBoot; }
+    bool IsBleed() const { return isBleed; }
+
+    // Touch-button handlers.
+    void MoveLeftDown();
+    void MoveLeftUp();
+    void MoveRightDown();
+    void MoveRightUp();
+    void Jump();
+    void Fire();
+
+    // Hurts the hero with a knock-back to the right (+1) or the left (-1); costs a heart.
+    void Bleed(int direction);
+    void Die();
+    // The bounce after a stomp.
+    void KillBoss();
+    // Brings the hero back to life where he stands (the level flow controller has moved him).
+    void PlayerRespawn();
+
+private:
+    engine::Task ChangeMovingPlatform();
+    engine::Task StopRun();
+    engine::Task ChangeColor();
+    engine::Task ChangeState(State newState);
+    engine::Task StopFireCo();
+
+    void ReadTouchButtons();
+    void ProbeGround();
+    void FaceLeft();
+    void FaceRight();
+    void SetVelocity(engine::Vec2 velocity);
+    engine::Vec2 Velocity() const;
+    void SetAnimatorBool(const char* name, bool value);
+    std::uint32_t GroundMask() const { return static_cast<std::uint32_t>(whatIsGround); }
+
+    engine::SpriteRenderer* sprite = nullptr;
+};
+
+} // namespace game
