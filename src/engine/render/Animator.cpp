@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+// frames (and clip passes): time summed over many frames lands a hair short of a boundary
+constexpr float boundarySlack = 1e-4f;
+
 const std::string noName;
 
 } // namespace
@@ -196,7 +199,7 @@ void Animator::Enter(int state) {
 }
 
 bool Animator::Passes(const AnimatorTransition& t) const {
-    if (t.exitTime && NormalizedTime() < *t.exitTime) {
+    if (t.exitTime && NormalizedTime() + boundarySlack < *t.exitTime) {
         return false;
     }
     for (const AnimatorCondition& c : t.conditions) {
@@ -263,7 +266,7 @@ void Animator::ShowFrame() {
         return;
     }
     const int n = static_cast<int>(state.frames.size());
-    int frame = static_cast<int>(std::floor(stateTime * state.fps));
+    int frame = static_cast<int>(std::floor(stateTime * state.fps + boundarySlack));
     frame = state.loop ? ((frame % n) + n) % n : std::clamp(frame, 0, n - 1);
     shownFrame = frame;
     if (auto* sr = GetComponent<SpriteRenderer>(); sr && sr->sprite != state.frames[frame]) {

@@ -1,9 +1,8 @@
 #include "engine/render/Atlas.hpp"
 
 #include "engine/render/AssetError.hpp"
+#include "engine/render/RgbaImage.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -74,35 +73,6 @@ public:
 
     const std::string& file;
 };
-
-std::vector<std::uint8_t> LoadRgba(const std::string& jsonFile, const std::string& imageFile, int width,
-                                   int height) {
-    SDL_Surface* loaded = IMG_Load(imageFile.c_str());
-    if (!loaded) {
-        throw AssetError(jsonFile, "image", "cannot load '" + imageFile + "': " + IMG_GetError());
-    }
-    SDL_Surface* rgbaSurface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgbaSurface) {
-        throw AssetError(jsonFile, "image", "cannot convert '" + imageFile + "': " + SDL_GetError());
-    }
-    if (rgbaSurface->w != width || rgbaSurface->h != height) {
-        std::string actual = std::to_string(rgbaSurface->w) + "x" + std::to_string(rgbaSurface->h);
-        SDL_FreeSurface(rgbaSurface);
-        throw AssetError(jsonFile, "width",
-                         "the image '" + imageFile + "' is " + actual + ", the file says " +
-                             std::to_string(width) + "x" + std::to_string(height));
-    }
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
-    SDL_LockSurface(rgbaSurface);
-    for (int row = 0; row < height; ++row) {
-        const auto* src = static_cast<const std::uint8_t*>(rgbaSurface->pixels) + row * rgbaSurface->pitch;
-        std::copy(src, src + width * 4, out.begin() + static_cast<std::ptrdiff_t>(row) * width * 4);
-    }
-    SDL_UnlockSurface(rgbaSurface);
-    SDL_FreeSurface(rgbaSurface);
-    return out;
-}
 
 } // namespace
 
@@ -216,7 +186,19 @@ Atlas Atlas::Parse(std::string_view jsonText, const std::string& fileName, const
     }
 
     if (pixels == Pixels::Load) {
-        atlas.rgba = LoadRgba(fileName, atlas.imagePath, atlas.width, atlas.height);
+        RgbaImage png;
+        try {
+            png = RgbaImage::LoadPng(atlas.imagePath);
+        } catch (const AssetError& e) {
+            throw AssetError(fileName, "image", e.what());
+        }
+        if (png.width != atlas.width || png.height != atlas.height) {
+            throw AssetError(fileName, "width",
+                             "the image '" + atlas.imagePath + "' is " + std::to_string(png.width) + "x" +
+                                 std::to_string(png.height) + ", the file says " +
+                                 std::to_string(atlas.width) + "x" + std::to_string(atlas.height));
+        }
+        atlas.rgba = std::move(png.pixels);
     }
     return atlas;
 }

@@ -72,9 +72,6 @@ void RenderSystem::SetAtlas(Atlas newAtlas) {
 }
 
 std::shared_ptr<const AnimatorController> RenderSystem::AnimatorControllerFor(const std::string& name) {
-    if (auto it = controllers.find(name); it != controllers.end()) {
-        return it->second;
-    }
     // The name comes from scene data: it may only pick a file inside the animators folder.
     std::filesystem::path relative(name);
     bool escapes =
@@ -90,6 +87,10 @@ std::shared_ptr<const AnimatorController> RenderSystem::AnimatorControllerFor(co
     if (!relative.has_extension()) {
         relative += ".json";
     }
+    std::string key = relative.lexically_normal().generic_string();
+    if (auto it = controllers.find(key); it != controllers.end()) {
+        return it->second;
+    }
     std::string path = (std::filesystem::path(assetsDirectory) / "animators" / relative).string();
     auto loaded = std::make_shared<AnimatorController>(AnimatorController::Load(path));
     if (atlas) {
@@ -97,7 +98,7 @@ std::shared_ptr<const AnimatorController> RenderSystem::AnimatorControllerFor(co
             Warn("clip:" + path + ":" + clip, path + ": no sprites for the clip '" + clip + "' in the atlas");
         }
     }
-    controllers.emplace(name, loaded);
+    controllers.emplace(key, loaded);
     return loaded;
 }
 
