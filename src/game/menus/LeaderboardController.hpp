@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+#include <string_view>
+
+namespace engine {
+class LeaderboardService;
+}
+
+namespace game {
+
+// Connects the game to the leaderboard service: the level board (the stored current level) and the
+// star board (lifetime stars). Signs in only on request; reports both scores and shows the boards.
+class LeaderboardController : public engine::Component {
+public:
+    FERNHOP_COMPONENT(LeaderboardController)
+
+    // The controller of the current scene, or null when it holds none.
+    static LeaderboardController* instance;
+    static LeaderboardController* Instance();
+
+    static constexpr std::string_view LEADERBOARD_ID_LEVEL = "CgkIuLfhop0LEVEL01";
+    static constexpr std::string_view LEADERBOARD_ID_STAR = "CgkIuLfhop0STARS02";
+
+    void Methods(engine::MethodList& m) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Signs the player in, then reports both scores whatever the outcome.
+    void Connect();
+    void showLeaderBoardsUI();
+    void submitStar(int star);
+    // Reports the stored current level; the argument is not consulted.
+    void submitLevel(int level);
+
+private:
+    engine::LeaderboardService* Service() const;
+};
+
+} // namespace game
