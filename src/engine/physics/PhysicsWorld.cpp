@@ -99,6 +99,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     bool filtersDirty = false;
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
+    std::vector<Collider*> fresh; // entered since the last sync; their fields may still be changing
     std::map<Key, Pair> pairs;
     std::vector<Event> events;
     std::vector<Event> quietEnds; // ended by a rebuild; dropped if the contact is back after the step
@@ -268,6 +269,9 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     }
 
     void Chain(const std::vector<Vec2>& points, bool loop) override {
+        if (points.empty()) {
+            return; // not filled in yet
+        }
         std::vector<b2Vec2> v;
         v.reserve(points.size());
         for (Vec2 p : points) {
@@ -478,7 +482,19 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         return true;
     }
 
+    // Code that adds a collider and then sets its fields sees the fields in its next query.
+    void RefreshFresh() {
+        auto list = std::move(fresh);
+        fresh.clear();
+        for (Collider* c : list) {
+            if (c->isTrigger != c->builtTrigger || ValuesOf(*c) != c->builtValues) {
+                Rebuild(*c, c->isTrigger == c->builtTrigger);
+            }
+        }
+    }
+
     void Sync(double dt) {
+        fresh.clear();
         auto bodyList = bodies;
         for (Rigidbody* rb : bodyList) {
             if (Migrated(*rb)) {
@@ -730,6 +746,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
 
     std::vector<Collider*> Overlap(Vec2 center, float radius, std::uint32_t mask, bool includeTriggers,
                                    bool firstOnly) {
+        RefreshFresh();
         std::vector<Collider*> out;
         float r = std::max(radius, 0.0f);
         Find(center - Vec2{r, r}, center + Vec2{r, r});
@@ -756,6 +773,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     }
 
     Collider* ContainingPoint(Vec2 p, std::uint32_t mask, bool includeTriggers) {
+        RefreshFresh();
         Find(p - Vec2{pointProbe, pointProbe}, p + Vec2{pointProbe, pointProbe});
         for (b2Fixture* f : found) {
             if (Accept(f, mask, includeTriggers) && f->TestPoint(ToB2(p))) {
@@ -874,6 +892,7 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, st
     if (distance <= 0) {
         return hit;
     }
+    impl->RefreshFresh();
     impl->rayMask = layerMask;
     impl->rayTriggers = includeTriggers;
     impl->rayFixture = nullptr;
@@ -987,6 +1006,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     c.world = this;
     impl->colliders.push_back(&c);
+    impl->fresh.push_back(&c);
     impl->Build(c);
 }
 
@@ -996,6 +1016,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     }
     impl->Unbuild(c, false);
     std::erase(impl->colliders, &c);
+    std::erase(impl->fresh, &c);
     c.world = nullptr;
 }
 

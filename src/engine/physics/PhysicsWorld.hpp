@@ -24,8 +24,8 @@ class Scene;
 // dynamic body (gravity scale 0 if it moves by position).
 //
 // Queries take a mask of layers (bit n for layer n) and see triggers unless told otherwise. They see
-// the bodies where the last step (or SyncTransforms) left them. A ray that starts inside a collider
-// hits it at distance 0.
+// the bodies where the last step (or SyncTransforms) left them; a collider added since then is seen
+// with the fields it has now. A ray that starts inside a collider hits it at distance 0.
 class PhysicsWorld : public SceneSystem {
 public:
     static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
