@@ -66,6 +66,7 @@ public:
     void Methods(engine::MethodList& m) override;
     void Start() override;
     void OnCollisionEnter(const engine::Contact& contact) override;
+    void OnTriggerEnter(const engine::Contact& contact) override;
     void OnDestroy() override;
 
     int Blood() const { return blood; }

@@ -1,0 +1,73 @@
+#include "game/level/CheckpointControl.hpp"
+
+#include "engine/core/Scene.hpp"
+#include "game/level/GameController.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr float FlagSpeed = 5;   // units per second the flag rises
+constexpr double WinDelay = 1.0; // s from touching the level end to the victory
+constexpr const char* LevelEndName = "Target";
+
+} // namespace
+
+void CheckpointControl::Fields(engine::FieldVisitor& v) {
+    v.Field("flag", flag);
+    v.Field("minY", minY);
+    v.Field("maxY", maxY);
+}
+
+void CheckpointControl::Start() {
+    if (flag) {
+        flag->SetActive(false);
+    }
+    isFlagMove = false;
+    gameControl = GameController::Instance(GetScene());
+}
+
+void CheckpointControl::Update() {
+    if (!flag) {
+        return;
+    }
+    engine::Transform& tf = flag->GetTransform();
+    engine::Vec3 p = tf.Position();
+    p.y = engine::Clamp(p.y, minY, maxY);
+    tf.SetPosition(p);
+    if (isFlagMove) {
+        tf.Translate(tf.Up() * (FlagSpeed * static_cast<float>(GetTime().deltaTime)));
+    }
+    if (tf.Position().y >= maxY) {
+        isFlagMove = false;
+    }
+}
+
+void CheckpointControl::OnTriggerEnter(const engine::Contact& contact) {
+    if (!contact.other || !contact.other->CompareTag("Player") || isTriggered) {
+        return;
+    }
+    isTriggered = true;
+    if (!gameControl) {
+        gameControl = GameController::Instance(GetScene());
+    }
+    gameControl->CheckPointUnlock();
+    if (flag) {
+        flag->SetActive(true);
+    }
+    isFlagMove = true;
+    if (Object().Name() == LevelEndName) {
+        StartSequence(NextLevel());
+    } else {
+        gameControl->currentCheckpoint = &Object();
+    }
+}
+
+engine::Task CheckpointControl::NextLevel() {
+    co_await engine::WaitSeconds(WinDelay);
+    if (gameControl) {
+        gameControl->WinGame();
+    }
+}
+
+} // namespace game

@@ -1,0 +1,130 @@
+#include "game/level/GameDataController.hpp"
+
+#include "engine/core/Scene.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "engine/ui/UiText.hpp"
+#include "game/menus/LeaderboardController.hpp"
+
+#include <string>
+
+namespace game {
+
+GameDataController* GameDataController::instance = nullptr;
+
+GameDataController* GameDataController::Instance(engine::Scene& scene) {
+    if (instance) {
+        return instance;
+    }
+    // A counters component that has not started yet is the scene's own; a second one would split
+    // the coins between two copies.
+    if (auto* existing = scene.FindObjectOfType<GameDataController>(true)) {
+        instance = existing;
+        return instance;
+    }
+    instance = scene.CreateObject("Game Data").AddComponent<GameDataController>();
+    return instance;
+}
+
+void GameDataController::Fields(engine::FieldVisitor& v) {
+    v.Field("txtBullet", txtBullet);
+    v.Field("txtCoin", txtCoin);
+}
+
+void GameDataController::Start() {
+    instance = this;
+    Load();
+    if (txtCoin) {
+        txtCoin->text = std::to_string(coin);
+    }
+    if (txtBullet) {
+        txtBullet->text = std::to_string(bullet);
+    }
+}
+
+void GameDataController::OnDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void GameDataController::Load() {
+    if (loaded) {
+        return;
+    }
+    loaded = true;
+    engine::ProgressStore& store = *Context().store;
+    bullet = store.GetInt("Bullet", 0);
+    coin = store.GetInt("Coin", 0);
+    coinAchievement = store.GetInt("CoinAchievement", 0);
+    enemyKilled = store.GetInt("EnemyKilled", 0);
+}
+
+void GameDataController::UpdateData() {
+    if (txtCoin) {
+        txtCoin->text = std::to_string(coin);
+    }
+    if (txtBullet) {
+        txtBullet->text = std::to_string(bullet);
+    }
+    engine::ProgressStore& store = *Context().store;
+    store.SetInt("Coin", coin);
+    store.SetInt("Bullet", bullet);
+}
+
+void GameDataController::AddCoin(int coinAdd) {
+    Load();
+    coin += coinAdd;
+    coinAchievement += coinAdd;
+    Context().store->SetInt("CoinAchievement", coinAchievement);
+    UpdateData();
+}
+
+void GameDataController::SubCoin(int coinSub) {
+    Load();
+    coin -= coinSub;
+    UpdateData();
+}
+
+void GameDataController::AddBullet(int bulletAdd) {
+    Load();
+    bullet += bulletAdd;
+    UpdateData();
+}
+
+void GameDataController::SubBullet(int bulletSub) {
+    Load();
+    bullet -= bulletSub;
+    UpdateData();
+}
+
+void GameDataController::AddStarInLevel(int starAdd) {
+    starsInLevel += starAdd;
+}
+
+void GameDataController::AddEnemyKill() {
+    engine::ProgressStore& store = *Context().store;
+    enemyKilled = store.GetInt("EnemyKilled", 0) + 1;
+    store.SetInt("EnemyKilled", enemyKilled);
+}
+
+void GameDataController::SaveStar(int currentLevel) {
+    engine::ProgressStore& store = *Context().store;
+    const std::string levelKey = "StarLevel" + std::to_string(currentLevel);
+    const int old = store.GetInt(levelKey, 0);
+    world = store.GetInt("World", 1);
+    const std::string worldKey = "TotalStars" + std::to_string(world);
+    totalStars = store.GetInt(worldKey, 0);
+    int lifetime = store.GetInt("StarsAchievement", 0);
+    if (old < starsInLevel) {
+        store.SetInt(levelKey, starsInLevel);
+        totalStars += starsInLevel - old;
+        store.SetInt(worldKey, totalStars);
+        lifetime += starsInLevel - old;
+        store.SetInt("StarsAchievement", lifetime);
+    }
+    if (auto* board = LeaderboardController::Instance()) {
+        board->submitStar(lifetime);
+    }
+}
+
+} // namespace game
