@@ -1,5 +1,7 @@
 #include "engine/app/Engine.hpp"
 
+#include "engine/app/DemoBlinker.hpp"
+#include "engine/app/DemoSteering.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
@@ -20,6 +22,7 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/scenes/TemplateLibrary.hpp"
+#include "engine/scenes/TiledImporter.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
 
@@ -107,6 +110,8 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     registry.Register<TextRenderer>();
     registry.Register<ParallaxLayer>();
     registry.Register<Animator>();
+    registry.Register<DemoSteering>();
+    registry.Register<DemoBlinker>();
     if (options.registerComponents) {
         options.registerComponents(registry);
     }
@@ -184,6 +189,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     sceneRegistry = std::make_unique<SceneRegistry>();
     sceneManager = std::make_unique<SceneManager>(context, *sceneRegistry, *loader);
     sceneManager->SetSceneHook(ApplyLayerMatrix);
+    sceneManager->RegisterImporter(".tmj", TiledImporter::Import);
     context.scenes = sceneManager.get();
     if (options.onStart) {
         options.onStart(*this);

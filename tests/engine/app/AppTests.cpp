@@ -1,0 +1,130 @@
+#include "engine/app/CommandLine.hpp"
+#include "engine/app/DemoBlinker.hpp"
+#include "engine/app/Engine.hpp"
+#include "engine/app/Launcher.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/store/ProgressStore.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+std::filesystem::path FreshDir(const std::string& name) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("fernhop-app-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+EngineOptions Headless(const std::string& name) {
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = FreshDir(name);
+    return o;
+}
+
+TEST(CommandLineTest, BadArgumentsAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c : std::vector<Case>{{{"--frames"}, "--frames needs a value"},
+                                           {{"--frames", "ten"}, "whole number of frames"},
+                                           {{"--frames", "-3"}, "whole number of frames"},
+                                           {{"--scene", "--headless"}, "--scene needs a value"},
+                                           {{"--fly"}, "unknown argument '--fly'"}}) {
+        std::string error;
+        EXPECT_FALSE(CommandLine::Parse(c.args, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    std::string error;
+    auto ok = CommandLine::Parse({"--headless", "--scene", "Level1", "--frames", "300", "--report"}, error);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->headless);
+    EXPECT_EQ(ok->scene, "Level1");
+    EXPECT_EQ(*ok->frames, 300);
+    EXPECT_EQ(Launcher::Main({"--nonsense"}, {}), 2);
+}
+
+TEST(DemoScene, RunsHeadlessWithPhysicsInputAndTimedSequences) {
+    Engine engine(Headless("demo"));
+    auto problems = engine.LoadScene("demo");
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    Scene& scene = *engine.ActiveScene();
+    GameObject* hero = scene.Find("Hero");
+    GameObject* crate = scene.Find("Crate 2");
+    ASSERT_TRUE(hero && crate);
+    float crateStart = crate->GetTransform().Position().y;
+    engine.RunSeconds(2);
+    EXPECT_LT(crate->GetTransform().Position().y, crateStart) << "boxes fall onto the chain floor";
+    EXPECT_GT(crate->GetTransform().Position().y, 1.5f) << "and rest on it";
+    EXPECT_EQ(scene.Find("Blinking star", true)->GetComponent<DemoBlinker>()->Blinks(), 3)
+        << "blinks at 0.52, 1.02 and 1.52 s";
+
+    float x = hero->GetTransform().Position().x;
+    engine.ReplayInput(std::make_shared<InputScript>(
+        InputScript::Parse("fernhop-input 1\n0 key.right down\n60 key.right up\n", "steer.input")));
+    engine.RunSeconds(1.5);
+    EXPECT_GT(hero->GetTransform().Position().x, x + 3) << "the keys steer the body";
+}
+
+TEST(DemoScene, HeadlessRunsRepeatExactly) {
+    auto run = [](const std::string& name) {
+        Engine engine(Headless(name));
+        engine.LoadScene("Demo");
+        engine.ReplayInput(std::make_shared<InputScript>(InputScript::Parse(
+            "fernhop-input 1\n3 key.left down\n40 key.space down\n41 key.space up\n90 key.left up\n", "x")));
+        engine.RunFrames(240);
+        Vec3 p = engine.ActiveScene()->Find("Ball")->GetTransform().Position();
+        Vec3 h = engine.ActiveScene()->Find("Hero")->GetTransform().Position();
+        return std::vector<float>{p.x, p.y, h.x, h.y};
+    };
+    EXPECT_EQ(run("a"), run("b"));
+}
+
+TEST(Report, HoldsTheSceneFramesTimesAndEveryStoreKey) {
+    Engine engine(Headless("report"));
+    engine.LoadScene("Demo");
+    engine.Store().SetInt("Coin", 12);
+    engine.Store().SetInt("Level2", 1);
+    engine.RunFrames(30);
+    auto report = nlohmann::json::parse(Launcher::Report(engine));
+    EXPECT_EQ(report["scene"], "Demo");
+    EXPECT_EQ(report["frames"], 30);
+    EXPECT_NEAR(report["sim_seconds"].get<double>(), 0.5, 1e-9);
+    EXPECT_EQ(report["store"]["Coin"], 12);
+    EXPECT_EQ(report["store"]["Level2"], 1);
+    EXPECT_TRUE(report.contains("wall_seconds"));
+}
+
+TEST(LevelCheck, ShippedScenesAndTemplatesHaveNoProblems) {
+    Engine engine(Headless("check"));
+    EXPECT_EQ(Launcher::CheckLevels(engine), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Screenshot, HeadlessRunsDrawOffscreenWhenAPictureIsWanted) {
+    EngineOptions o = Headless("shot");
+    o.offscreen = true;
+    Engine engine(o);
+    engine.LoadScene("Demo");
+    engine.RunFrames(120);
+    std::filesystem::path file = o.dataDir / "demo.png";
+    ASSERT_TRUE(engine.Render().SaveScreenshot(file.string())) << engine.Render().Error();
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    std::filesystem::copy_file(file, std::filesystem::path(FERNHOP_BINARY_DIR) / "demo.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace
