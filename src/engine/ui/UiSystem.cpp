@@ -1,0 +1,434 @@
+#include "engine/ui/UiSystem.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/TouchButtonWidget.hpp"
+#include "engine/ui/UiButton.hpp"
+#include "engine/ui/UiCanvas.hpp"
+#include "engine/ui/UiElement.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// An input file holds one press per line after the word "press"; other names cannot be recorded.
+bool Recordable(const std::string& name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ') {
+        return false;
+    }
+    return name.find_first_of("#\r\n") == std::string::npos;
+}
+
+bool SameArea(const TouchButtons::Area& a, const TouchButtons::Area& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool EnabledCanvas(const GameObject& object) {
+    const UiCanvas* canvas = object.GetComponent<UiCanvas>();
+    return canvas && canvas->Enabled();
+}
+
+} // namespace
+
+UiSystem::UiSystem(EngineContext& engineContext, TouchButtons* touchButtons)
+    : context(engineContext), touch(touchButtons) {}
+
+void UiSystem::SetWindowSize(int width, int height) {
+    mapping = ScreenMapping(width, height);
+    Layout();
+}
+
+void UiSystem::RefreshServices() {
+    overlays.SetServices(servicesChosen ? chosenServices : context.services);
+}
+
+bool UiSystem::PointerDown(float x, float y, std::int64_t finger) {
+    RefreshServices();
+    Vec2 p = mapping.WindowToLogical({x, y});
+    if (fingers.count(finger)) {
+        // A down without its up (a lost event): let go of the old press first.
+        PointerUp(x, y, finger);
+    }
+    if (overlays.IsModal()) {
+        TakeModal();
+        fingers[finger] = Finger{nullptr, true, overlays.ControlAt(p), true};
+        return true;
+    }
+    Layout();
+    UiButton* button = nullptr;
+    if (!HitTest(p, button)) {
+        return false;
+    }
+    fingers[finger] = Finger{button, false, ServiceOverlays::Control::None, true};
+    if (button) {
+        RecountHeld(*button);
+        actions.push_back({Action::Kind::Press, button, ServiceOverlays::Control::None});
+    }
+    return true;
+}
+
+bool UiSystem::PointerMove(float x, float y, std::int64_t finger) {
+    auto it = fingers.find(finger);
+    if (it == fingers.end()) {
+        return false;
+    }
+    if (UiButton* button = it->second.button) {
+        Layout();
+        UiButton* under = nullptr;
+        HitTest(mapping.WindowToLogical({x, y}), under);
+        it->second.inside = under == button;
+        RecountHeld(*button);
+    }
+    return true;
+}
+
+bool UiSystem::PointerUp(float x, float y, std::int64_t finger) {
+    auto it = fingers.find(finger);
+    if (it == fingers.end()) {
+        return false;
+    }
+    RefreshServices();
+    Finger f = it->second;
+    fingers.erase(it);
+    Vec2 p = mapping.WindowToLogical({x, y});
+    if (f.overlay) {
+        if (f.control != ServiceOverlays::Control::None && overlays.ControlAt(p) == f.control) {
+            actions.push_back({Action::Kind::Overlay, nullptr, f.control});
+        }
+        return true;
+    }
+    UiButton* button = f.button;
+    if (!button) {
+        return true;
+    }
+    RecountHeld(*button);
+    actions.push_back({Action::Kind::Release, button, ServiceOverlays::Control::None});
+    Layout();
+    UiButton* under = nullptr;
+    HitTest(p, under);
+    if (under == button && button->interactable) {
+        const std::string& name = button->Object().Name();
+        if (context.input && Recordable(name)) {
+            context.input->PressButton(name);
+            fingerClicks.push_back({name, button, context.time.frameCount});
+        } else {
+            actions.push_back({Action::Kind::Click, button, ServiceOverlays::Control::None});
+        }
+    }
+    return true;
+}
+
+void UiSystem::ReleaseAllPointers() {
+    std::vector<UiButton*> held;
+    for (const auto& [id, f] : fingers) {
+        if (f.button && std::find(held.begin(), held.end(), f.button) == held.end()) {
+            held.push_back(f.button);
+        }
+    }
+    fingers.clear();
+    for (UiButton* button : held) {
+        button->SetHeldFingers(0);
+        actions.push_back({Action::Kind::Release, button, ServiceOverlays::Control::None});
+    }
+}
+
+void UiSystem::TakeModal() {
+    if (modalShown) {
+        return;
+    }
+    modalShown = true;
+    // Whatever was held under the overlay will never see its finger lifted.
+    if (touch) {
+        touch->ReleaseAll();
+    }
+    ReleaseAllPointers();
+}
+
+void UiSystem::Update() {
+    RefreshServices();
+    overlays.Update(context.time.unscaledDeltaTime);
+    if (overlays.IsModal()) {
+        TakeModal();
+    } else {
+        modalShown = false;
+    }
+    RunActions();
+    RunButtonPresses();
+    Layout();
+}
+
+void UiSystem::RunActions() {
+    // Indexes, not iterators: a call may disable buttons (clearing their entries) or add releases.
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        Action a = actions[i];
+        switch (a.kind) {
+        case Action::Kind::Overlay:
+            overlays.Activate(a.control);
+            break;
+        case Action::Kind::Press:
+            if (a.button) {
+                a.button->Press();
+            }
+            break;
+        case Action::Kind::Release:
+            if (a.button) {
+                a.button->Release();
+            }
+            break;
+        case Action::Kind::Click:
+            if (a.button && a.button->IsActiveAndEnabled() && a.button->interactable) {
+                a.button->Click();
+            }
+            break;
+        }
+    }
+    actions.clear();
+}
+
+void UiSystem::RunButtonPresses() {
+    if (!context.input) {
+        return;
+    }
+    std::int64_t frame = context.time.frameCount;
+    for (const std::string& name : context.input->TakeButtonPresses()) {
+        if (overlays.IsModal()) {
+            ServiceOverlays::Control control = overlays.ControlNamed(name);
+            if (control != ServiceOverlays::Control::None) {
+                overlays.Activate(control);
+            } else {
+                context.log.Warning("press '" + name + "' ignored: an overlay covers the screen");
+            }
+            continue;
+        }
+        auto exact = std::find_if(fingerClicks.begin(), fingerClicks.end(),
+                                  [&](const FingerClick& c) { return c.name == name; });
+        if (exact != fingerClicks.end()) {
+            UiButton* button = exact->button;
+            fingerClicks.erase(exact);
+            if (button && button->IsActiveAndEnabled() && button->interactable) {
+                button->Click();
+            }
+            continue;
+        }
+        ClickByName(name);
+    }
+    // A finger's click that no frame took (the UI was not updated) falls back to the name.
+    std::erase_if(fingerClicks, [&](const FingerClick& c) { return c.frame + 1 < frame; });
+}
+
+void UiSystem::ClickByName(const std::string& name) {
+    Layout();
+    UiButton* found = nullptr;
+    for (auto it = drawOrder.rbegin(); it != drawOrder.rend() && !found; ++it) {
+        UiButton* button = (*it)->GetComponent<UiButton>();
+        if (button && button->IsActiveAndEnabled() && button->Object().Name() == name) {
+            found = button;
+        }
+    }
+    if (!found) {
+        bool offCanvas = std::any_of(buttons.begin(), buttons.end(),
+                                     [&](const UiButton* b) { return b->Object().Name() == name; });
+        context.log.Warning(
+            "press '" + name +
+            "': " + (offCanvas ? "the button is on no active canvas" : "no active button has that name"));
+        return;
+    }
+    if (!found->interactable) {
+        context.log.Warning("press '" + name + "': the button is not interactable");
+        return;
+    }
+    found->Press();
+    found->Release();
+    found->Click();
+}
+
+void UiSystem::Layout() {
+    drawOrder.clear();
+    laidOutTouch.clear();
+    std::vector<UiCanvas*> order = canvases;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (UiCanvas* canvas : order) {
+        if (canvas->IsActiveAndEnabled()) {
+            LayoutTree(canvas->Object(), ScreenMapping::Canvas(), {1, 1});
+        }
+    }
+    SyncTouchAreas();
+}
+
+void UiSystem::LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2 parentScale) {
+    if (!object.ActiveSelf() || object.Removed()) {
+        return;
+    }
+    Vec3 local = object.GetTransform().LocalScale();
+    Vec2 scale{std::fabs(parentScale.x * local.x), std::fabs(parentScale.y * local.y)};
+    ScreenRect own = parentRect;
+    bool placed = false;
+    for (const auto& component : object.Components()) {
+        if (GameObject::ComponentRemoved(*component) || !component->Enabled()) {
+            continue;
+        }
+        auto* element = dynamic_cast<UiElement*>(component.get());
+        if (!element) {
+            continue;
+        }
+        ScreenRect rect = element->Place(parentRect, parentScale, scale);
+        element->SetLayout(rect, scale);
+        drawOrder.push_back(element);
+        if (auto* widget = dynamic_cast<TouchButtonWidget*>(element)) {
+            laidOutTouch.push_back(widget);
+        }
+        if (!placed) {
+            own = rect;
+            placed = true;
+        }
+    }
+    for (Transform* child : object.GetTransform().Children()) {
+        // A canvas further down is laid out as a root of its own.
+        if (!EnabledCanvas(child->Object())) {
+            LayoutTree(child->Object(), own, scale);
+        }
+    }
+}
+
+bool UiSystem::HitTest(Vec2 logicalPoint, UiButton*& button) {
+    button = nullptr;
+    for (auto it = drawOrder.rbegin(); it != drawOrder.rend(); ++it) {
+        UiElement* element = *it;
+        const UiButton* own = element->GetComponent<UiButton>();
+        bool catches = element->blocksPointer || (own && own->Enabled());
+        if (!catches || !element->Rect().Contains(logicalPoint)) {
+            continue;
+        }
+        // A press on a picture inside a button (a star on a level button) is a press on the button.
+        for (GameObject* o = &element->Object(); o; o = o->Parent()) {
+            UiButton* candidate = o->GetComponent<UiButton>();
+            if (candidate && candidate->IsActiveAndEnabled()) {
+                // A button that cannot be pressed still covers what lies below it.
+                button = candidate->interactable ? candidate : nullptr;
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+UiButton* UiSystem::ButtonAt(Vec2 logicalPoint) {
+    Layout();
+    UiButton* button = nullptr;
+    HitTest(logicalPoint, button);
+    return button;
+}
+
+void UiSystem::Draw(UiPainter& painter) {
+    RefreshServices();
+    Layout();
+    for (UiElement* element : drawOrder) {
+        element->Draw(painter);
+    }
+    overlays.Draw(painter);
+}
+
+void UiSystem::SyncTouchAreas() {
+    if (!touch) {
+        return;
+    }
+    for (TouchSlot& slot : touchSlots) {
+        std::optional<Control> control = slot.widget->BoundControl();
+        if (!control) {
+            continue;
+        }
+        TouchButtons::Area area;
+        if (std::find(laidOutTouch.begin(), laidOutTouch.end(), slot.widget) != laidOutTouch.end()) {
+            ScreenRect r = mapping.LogicalToWindow(slot.widget->HitRect());
+            area = {r.x, r.y, r.w, r.h};
+        }
+        if (!slot.registered || slot.control != *control) {
+            touch->Add(slot.name, *control, area);
+            slot.registered = true;
+            slot.control = *control;
+            slot.area = area;
+        } else if (!SameArea(area, slot.area)) {
+            touch->SetArea(slot.name, area);
+            slot.area = area;
+        }
+    }
+}
+
+void UiSystem::RecountHeld(UiButton& button) {
+    int count = 0;
+    for (const auto& [id, f] : fingers) {
+        if (f.button == &button && f.inside) {
+            ++count;
+        }
+    }
+    button.SetHeldFingers(count);
+}
+
+void UiSystem::AddCanvas(UiCanvas& canvas) {
+    if (std::find(canvases.begin(), canvases.end(), &canvas) == canvases.end()) {
+        canvases.push_back(&canvas);
+    }
+}
+
+void UiSystem::RemoveCanvas(UiCanvas& canvas) {
+    std::erase(canvases, &canvas);
+}
+
+void UiSystem::AddButton(UiButton& button) {
+    if (std::find(buttons.begin(), buttons.end(), &button) == buttons.end()) {
+        buttons.push_back(&button);
+    }
+}
+
+void UiSystem::RemoveButton(UiButton& button) {
+    std::erase(buttons, &button);
+    for (Action& a : actions) {
+        if (a.button == &button) {
+            a.button = nullptr;
+        }
+    }
+    for (auto& [id, f] : fingers) {
+        if (f.button == &button) {
+            // The finger stays the UI's until it lifts, so it cannot press what was below.
+            f.button = nullptr;
+        }
+    }
+    std::erase_if(fingerClicks, [&](const FingerClick& c) { return c.button == &button; });
+}
+
+void UiSystem::AddTouchWidget(TouchButtonWidget& widget) {
+    auto same = [&](const TouchSlot& s) { return s.widget == &widget; };
+    if (std::none_of(touchSlots.begin(), touchSlots.end(), same)) {
+        touchSlots.push_back({&widget, widget.TouchName(), {}, Control::KeyLeft, false});
+    }
+}
+
+void UiSystem::RemoveTouchWidget(TouchButtonWidget& widget) {
+    for (const TouchSlot& slot : touchSlots) {
+        if (slot.widget == &widget && slot.registered && touch) {
+            // The touch buttons keep every name they were given; an empty area is never hit.
+            touch->SetArea(slot.name, {});
+        }
+    }
+    std::erase_if(touchSlots, [&](const TouchSlot& s) { return s.widget == &widget; });
+    std::erase(laidOutTouch, &widget);
+}
+
+bool UiSystem::TouchWidgetHeld(const TouchButtonWidget& widget) const {
+    if (!touch) {
+        return false;
+    }
+    for (const TouchSlot& slot : touchSlots) {
+        if (slot.widget == &widget) {
+            return slot.registered && touch->IsPressed(slot.name);
+        }
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "engine/core/EngineContext.hpp"
+#include "engine/input/TouchButtons.hpp"
+#include "engine/ui/ScreenMapping.hpp"
+#include "engine/ui/ServiceOverlays.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class TouchButtonWidget;
+class UiButton;
+class UiCanvas;
+class UiElement;
+class UiPainter;
+
+// The screen-space UI of every loaded scene: lays out the canvases on the logical 1280×720 canvas,
+// turns presses into button clicks and draws the widgets, then the local services' overlays.
+//
+// The app owns one and points EngineContext::ui at it before scenes are loaded. Per frame:
+//   - while pumping window events: PointerDown / PointerMove / PointerUp with window coordinates
+//     (the same ones the touch buttons get); a `true` result means the UI took the pointer, so the
+//     event must not also go to the touch buttons. SetWindowSize on every resize.
+//   - FrameLoop's afterUpdate hook: Update();
+//   - FrameLoop's draw hook, inside the renderer's screen overlay: Draw(painter).
+//
+// A finger lifted on the button it went down on clicks it through Input::PressButton with the
+// button's object name, so an input recording holds the click and replays it as `press NAME`.
+class UiSystem {
+public:
+    // `touch` receives the areas of the touch button widgets; null when there are none (headless).
+    explicit UiSystem(EngineContext& context, TouchButtons* touch = nullptr);
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    void SetWindowSize(int width, int height);
+    const ScreenMapping& Mapping() const { return mapping; }
+
+    bool PointerDown(float x, float y, std::int64_t finger = TouchButtons::MouseFinger);
+    bool PointerMove(float x, float y, std::int64_t finger = TouchButtons::MouseFinger);
+    bool PointerUp(float x, float y, std::int64_t finger = TouchButtons::MouseFinger);
+    // Every finger lifted without a click, e.g. when the window loses focus.
+    void ReleaseAllPointers();
+
+    // Runs this frame's presses, releases and clicks (from fingers and from `press NAME`), then lays
+    // out again for drawing.
+    void Update();
+    // Places every element of every active canvas; Update, Draw and the pointer calls run it.
+    void Layout();
+    void Draw(UiPainter& painter);
+
+    // Attaches the services whose local overlays are drawn; by default the context's.
+    void SetServices(Services* value) {
+        chosenServices = value;
+        servicesChosen = true;
+    }
+    ServiceOverlays& Overlays() {
+        RefreshServices();
+        return overlays;
+    }
+    // A modal overlay (advert, purchase, leaderboards) covers the screen and takes every press.
+    bool OverlayShowing() { return Overlays().IsModal(); }
+
+    // The topmost active, interactable button under a logical point, as a press there would find it.
+    UiButton* ButtonAt(Vec2 logicalPoint);
+    // The elements of the last layout, in drawing order.
+    const std::vector<UiElement*>& DrawOrder() const { return drawOrder; }
+
+    // Called by the components as they are enabled and disabled.
+    void AddCanvas(UiCanvas& canvas);
+    void RemoveCanvas(UiCanvas& canvas);
+    void AddButton(UiButton& button);
+    void RemoveButton(UiButton& button);
+    void AddTouchWidget(TouchButtonWidget& widget);
+    void RemoveTouchWidget(TouchButtonWidget& widget);
+    bool TouchWidgetHeld(const TouchButtonWidget& widget) const;
+
+private:
+    struct Action {
+        enum class Kind { Press, Release, Click, Overlay };
+        Kind kind = Kind::Press;
+        UiButton* button = nullptr; // cleared if the button goes away first
+        ServiceOverlays::Control control = ServiceOverlays::Control::None;
+    };
+    struct Finger {
+        UiButton* button = nullptr; // null for a finger on an overlay or on something that only blocks
+        bool overlay = false;
+        ServiceOverlays::Control control = ServiceOverlays::Control::None;
+        bool inside = true; // still over its button
+    };
+    struct TouchSlot {
+        TouchButtonWidget* widget = nullptr;
+        std::string name;
+        TouchButtons::Area area;
+        Control control = Control::KeyLeft;
+        bool registered = false;
+    };
+
+    void LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2 parentScale);
+    // What a press at the point lands on: whether anything stops it, and the button it counts for.
+    bool HitTest(Vec2 logicalPoint, UiButton*& button);
+    void SyncTouchAreas();
+    void TakeModal();
+    void RunActions();
+    void RunButtonPresses();
+    void ClickByName(const std::string& name);
+    void RecountHeld(UiButton& button);
+    void RefreshServices();
+
+    EngineContext& context;
+    TouchButtons* touch;
+    ScreenMapping mapping;
+    ServiceOverlays overlays;
+    std::vector<UiCanvas*> canvases;
+    std::vector<UiButton*> buttons;
+    std::vector<TouchSlot> touchSlots;
+    std::vector<UiElement*> drawOrder;
+    std::map<std::int64_t, Finger> fingers;
+    std::vector<Action> actions;
+    // Buttons a finger clicked, by the name sent through the input, so the very button is clicked.
+    struct FingerClick {
+        std::string name;
+        UiButton* button = nullptr;
+        std::int64_t frame = 0;
+    };
+    std::vector<FingerClick> fingerClicks;
+    std::vector<TouchButtonWidget*> laidOutTouch;
+    Services* chosenServices = nullptr;
+    bool servicesChosen = false;
+    bool modalShown = false;
+};
+
+} // namespace engine

@@ -1,0 +1,219 @@
+#include "UiTestKit.hpp"
+
+#include "engine/services/LocalAdService.hpp"
+#include "engine/services/LocalLeaderboardService.hpp"
+#include "engine/services/LocalPurchaseService.hpp"
+#include "engine/services/Services.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+namespace engine::uitest {
+namespace {
+
+using Modal = ServiceOverlays::Modal;
+using OverlayControl = ServiceOverlays::Control;
+
+class UiOverlays : public UiFixture {
+protected:
+    UiOverlays() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("fernhop-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ServicesConfig config;
+        config.dataFolder = folder;
+        config.products = {{"coins_500", "0.99"}};
+        services = Services::CreateLocal(config, context.log);
+        context.services = services.get();
+        hooks.afterUpdate = [this] {
+            services->Update(context.time.unscaledDeltaTime);
+            ui.Update();
+        };
+        GameObject& canvas = Canvas();
+        Button(canvas, "Game", {0, 0, 1280, 720});
+    }
+    ~UiOverlays() override {
+        scene.reset();
+        services.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    Vec2 ControlCentre(OverlayControl control) {
+        for (const auto& shown : ui.Overlays().Controls()) {
+            if (shown.control == control) {
+                return shown.rect.Center();
+            }
+        }
+        ADD_FAILURE() << "control not showing: " << ServiceOverlays::ControlName(control);
+        return {};
+    }
+    std::vector<std::string> DrawnTexts() {
+        RecordingPainter painter;
+        ui.Draw(painter);
+        return painter.Texts();
+    }
+    bool Drew(const std::string& text) {
+        auto texts = DrawnTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<Services> services;
+};
+
+TEST_F(UiOverlays, AnInterstitialTakesThePointerUntilClosed) {
+    std::vector<std::string> events;
+    services->Ads().onInterstitialClosed.Subscribe([&] { events.push_back("closed"); });
+    services->Ads().ShowInterstitial();
+    EXPECT_TRUE(ui.OverlayShowing());
+
+    EXPECT_TRUE(Down({300, 300}));
+    EXPECT_TRUE(Up({300, 300}));
+    Frame();
+    EXPECT_EQ(clicks["Game"], 0) << "the game below gets no presses";
+    EXPECT_EQ(ui.Overlays().Current(), Modal::Interstitial);
+
+    Vec2 close = ControlCentre(OverlayControl::AdvertClose);
+    Down(close);
+    Up({300, 300});
+    Frame();
+    EXPECT_EQ(ui.Overlays().Current(), Modal::Interstitial) << "lifted elsewhere: no close";
+
+    Tap(close);
+    Frame();
+    EXPECT_EQ(ui.Overlays().Current(), Modal::None);
+    EXPECT_EQ(events, std::vector<std::string>{"closed"});
+    Tap({300, 300});
+    EXPECT_EQ(clicks["Game"], 1);
+}
+
+TEST_F(UiOverlays, TheRewardedVideoCountsDownAndCanBeSkipped) {
+    std::vector<std::string> events;
+    services->Ads().onRewardSkipped.Subscribe([&] { events.push_back("skipped"); });
+    services->Ads().ShowRewardedVideo();
+    EXPECT_TRUE(Drew("Reward in 5"));
+    services->Ads().Update(2.5);
+    EXPECT_TRUE(Drew("Reward in 3"));
+
+    Tap(ControlCentre(OverlayControl::AdvertSkip));
+    Frame();
+    EXPECT_EQ(events, std::vector<std::string>{"skipped"});
+    EXPECT_EQ(clicks["Game"], 0);
+}
+
+TEST_F(UiOverlays, ThePurchaseConfirmationBuysOrCancels) {
+    std::vector<std::string> events;
+    services->Purchases().onPurchaseCompleted.Subscribe(
+        [&](const std::string& p) { events.push_back("bought " + p); });
+    services->Purchases().onPurchaseFailed.Subscribe(
+        [&](const std::string& p, const std::string&) { events.push_back("failed " + p); });
+
+    services->Purchases().Purchase("coins_500");
+    EXPECT_EQ(ui.Overlays().Current(), Modal::Purchase);
+    auto texts = DrawnTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "coins_500"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "0.99"), texts.end());
+    Tap(ControlCentre(OverlayControl::PurchaseBuy));
+    Frame();
+
+    services->Purchases().Purchase("coins_500");
+    Tap(ControlCentre(OverlayControl::PurchaseCancel));
+    Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"bought coins_500", "failed coins_500"}));
+    EXPECT_EQ(clicks["Game"], 0);
+}
+
+TEST_F(UiOverlays, TheLeaderboardScreenShowsEachBoardsScoresAndCloses) {
+    services->Leaderboards().ReportScore("fernhop.stars", 42);
+    services->Leaderboards().ReportScore("fernhop.level", 7);
+    services->Leaderboards().ShowLeaderboards();
+    Frame();
+    ASSERT_EQ(ui.Overlays().Current(), Modal::Leaderboard);
+    auto texts = DrawnTexts();
+    for (const char* expected : {"fernhop.stars", "fernhop.level"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+    }
+    auto row = [&](std::int64_t value) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.rfind("1. ", 0) == 0 && t.ends_with(" " + std::to_string(value));
+        });
+    };
+    EXPECT_TRUE(row(42));
+    EXPECT_TRUE(row(7));
+
+    Tap(ControlCentre(OverlayControl::LeaderboardClose));
+    EXPECT_EQ(ui.Overlays().Current(), Modal::None);
+}
+
+TEST_F(UiOverlays, ScriptedPressesReachTheOverlayAndNothingBelowIt) {
+    services->Ads().ShowInterstitial();
+    input.PressButton("Game");
+    input.PressButton("Advert Close");
+    Frame();
+    EXPECT_EQ(clicks["Game"], 0);
+    EXPECT_TRUE(context.log.Contains("press 'Game' ignored: an overlay covers the screen"));
+    EXPECT_EQ(ui.Overlays().Current(), Modal::None);
+}
+
+TEST_F(UiOverlays, AnOverlayLetsGoOfWhatWasHeldBelowIt) {
+    touch.Add("left", Control::TouchLeft, {0, 600, 100, 100});
+    touch.FingerDown(7, 50, 650);
+    Down({600, 300}, 8); // on the game's button
+    Frame();
+    ASSERT_TRUE(input.Held(Control::TouchLeft));
+    int released = 0;
+    scene->Find("Game")->GetComponent<UiButton>()->AddReleaseListener([&] { ++released; });
+
+    services->Ads().ShowRewardedVideo();
+    Frame();
+    Frame();
+    EXPECT_FALSE(input.Held(Control::TouchLeft));
+    EXPECT_EQ(released, 1);
+    Up({600, 300}, 8);
+    Frame();
+    EXPECT_EQ(clicks["Game"], 0);
+}
+
+TEST_F(UiOverlays, TheBannerAndTheShareNoticeShowWithoutTakingThePointer) {
+    services->Ads().ShowBanner();
+    std::filesystem::path shot = folder / "screenshot.png";
+    std::ofstream(shot) << "png";
+    services->Sharing().ShareScreenshot(shot, "Fernhop!");
+    Frame();
+    EXPECT_TRUE(Drew("Advert - Fernhop"));
+    auto texts = DrawnTexts();
+    bool notice = std::any_of(texts.begin(), texts.end(),
+                              [](const std::string& t) { return t.find("fernhop-ui") != std::string::npos; });
+    EXPECT_TRUE(notice) << "the notice says where the screenshot went";
+    EXPECT_FALSE(ui.OverlayShowing());
+    Tap({640, 360});
+    EXPECT_EQ(clicks["Game"], 1);
+
+    for (int i = 0; i < 5 * 60; ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(ui.Overlays().ShareNotice().empty()) << "the notice goes after a few seconds";
+}
+
+TEST(UiOverlaysHeadless, ScriptedServicesShowNothingAndDrawingIsSafe) {
+    EngineContext context;
+    context.log.SetEchoLevel(Log::Level::Error);
+    ServicesConfig config;
+    config.dataFolder = std::filesystem::temp_directory_path();
+    auto services = Services::CreateHeadless(config, ServiceScript{}, context.log);
+    context.services = services.get();
+    UiSystem ui(context);
+    services->Ads().ShowBanner();
+    services->Ads().ShowRewardedVideo();
+    services->Purchases().Purchase("anything");
+    ui.Update();
+    RecordingPainter painter;
+    ui.Draw(painter);
+    EXPECT_TRUE(painter.calls.empty());
+    EXPECT_FALSE(ui.OverlayShowing());
+}
+
+} // namespace
+} // namespace engine::uitest
