@@ -1,0 +1,161 @@
+#include "game/level/CameraFollow.hpp"
+
+#include "engine/core/Scene.hpp"
+#include "engine/render/Camera.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+constexpr float NarrowScreenAspect = 1.4f; // width over height at or below which the bounds widen
+constexpr float NarrowScreenWidening = 2;  // world units added on each side
+constexpr float DefaultFloor = -0.63f;     // world units, for a floor left at 0
+constexpr float StartSmoothTimeX = 0.05f;  // s
+constexpr float StartSmoothTimeY = 0.3f;   // s
+constexpr float LookAbove = 0.9f;          // world units the view sits above the hero
+constexpr float CamSizeMax = 5;            // world units of half view height, fully zoomed out
+constexpr float IdleTimeToZoom = 3;        // s without input before zooming in again
+constexpr float ShakeTime = 2;             // s
+constexpr float ShakeRadius = 0.08f;       // world units
+constexpr float CameraDepth = -10;         // world units
+
+// A critically damped spring toward `target` taking about `smoothTime` to arrive, with its rate kept
+// in `rate`; it never overshoots the target.
+float SmoothDamp(float current, float target, float& rate, float smoothTime, float delta) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    float omega = 2.0f / smoothTime;
+    float x = omega * delta;
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (rate + omega * change) * delta;
+    rate = (rate - omega * temp) * decay;
+    float output = target + (change + temp) * decay;
+    if ((target - current > 0.0f) == (output > target)) {
+        output = target;
+        rate = delta > 0 ? (output - target) / delta : 0.0f;
+    }
+    return output;
+}
+
+engine::Vec3 InsideUnitSphere(engine::Random& random) {
+    for (;;) {
+        engine::Vec3 p{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
+        if (p.SqrMagnitude() <= 1.0f) {
+            return p;
+        }
+    }
+}
+
+} // namespace
+
+void CameraFollow::Fields(engine::FieldVisitor& v) {
+    v.Field("player", player);
+    v.Field("maxX", maxX);
+    v.Field("minX", minX);
+    v.Field("minY", minY);
+}
+
+void CameraFollow::Start() {
+    camera = ViewCamera();
+    if (camera && camera->Aspect() <= NarrowScreenAspect) {
+        maxX += NarrowScreenWidening;
+        minX -= NarrowScreenWidening;
+    }
+    player = GetScene().FindWithTag("Player");
+    playerControl = GetScene().FindObjectOfType<PlayerController>();
+    if (minY == 0) {
+        minY = DefaultFloor;
+    }
+    smoothtimeX = StartSmoothTimeX;
+    smoothTimeY = StartSmoothTimeY;
+}
+
+void CameraFollow::Update() {
+    if (playerControl && playerControl->IsActive()) {
+        timeToZoom = IdleTimeToZoom;
+        isZoomIn = false;
+        isZoomOut = true;
+    } else {
+        timeToZoom -= static_cast<float>(GetTime().deltaTime);
+        if (timeToZoom < 0) {
+            isZoomIn = true;
+            ZoomIn();
+        }
+    }
+    if (isZoomOut) {
+        ZoomOut();
+    }
+}
+
+void CameraFollow::FixedUpdate() {
+    if (!player || (playerControl && playerControl->IsDead())) {
+        return;
+    }
+    float delta = static_cast<float>(GetTime().fixedDeltaTime);
+    engine::Transform& tf = GetTransform();
+    engine::Vec3 here = tf.Position();
+    engine::Vec3 target = player->GetTransform().Position();
+
+    float x = SmoothDamp(here.x, target.x, velocity.x, smoothtimeX, delta);
+    float y = SmoothDamp(here.y, target.y + LookAbove, velocity.y, smoothTimeY, delta);
+    if (x < minX) {
+        x = minX;
+    }
+    if (y <= minY) {
+        y = minY;
+    }
+    if (x > maxX) {
+        x = maxX;
+    }
+
+    originalPos = {x, y, CameraDepth};
+    tf.SetPosition(originalPos);
+    if (shakeIntensity > 0) {
+        tf.SetPosition(originalPos + InsideUnitSphere(Context().random) * ShakeRadius);
+        shakeIntensity -= delta;
+    } else {
+        shakeIntensity = 0;
+    }
+}
+
+void CameraFollow::Shake() {
+    shakeIntensity = ShakeTime;
+}
+
+void CameraFollow::ZoomIn() {
+    if (!camera) {
+        return;
+    }
+    float size = camera->orthographicSize;
+    if (size > camSizeMin) {
+        float t = std::clamp(timeLerp * static_cast<float>(GetTime().deltaTime), 0.0f, 1.0f);
+        camera->orthographicSize = engine::Lerp(size, size - increment, t);
+    } else {
+        isZoomIn = false;
+    }
+}
+
+void CameraFollow::ZoomOut() {
+    if (!camera) {
+        return;
+    }
+    float size = camera->orthographicSize;
+    if (size < CamSizeMax) {
+        float t = std::clamp(timeLerp * static_cast<float>(GetTime().deltaTime), 0.0f, 1.0f);
+        camera->orthographicSize = engine::Lerp(size, size + increment, t);
+    } else {
+        isZoomOut = false;
+    }
+}
+
+engine::Camera* CameraFollow::ViewCamera() const {
+    if (auto* own = GetComponent<engine::Camera>()) {
+        return own;
+    }
+    return engine::Camera::Main(GetScene());
+}
+
+} // namespace game

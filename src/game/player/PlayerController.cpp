@@ -1,0 +1,447 @@
+#include "game/player/PlayerController.hpp"
+
+#include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/services/Services.hpp"
+#include "game/level/AudioController.hpp"
+#include "game/level/GameController.hpp"
+#include "game/level/GameDataController.hpp"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+constexpr float AutoRunSpeed = 6;         // units per second
+constexpr float JumpSpeed = 13;           // units per second
+constexpr float ClingJumpSpeed = 14;      // units per second, from a cling in the air
+constexpr float AirJumpLoss = 1;          // units per second less than a ground jump
+constexpr double StopRunDelay = 0.1;      // s after a release until the run stops
+constexpr double DustRearmDelay = 0.1;    // s in the air before a landing raises dust
+constexpr float KnockBackForceX = 350;    // force units, times the hit's direction
+constexpr float KnockBackForceY = 50;     // force units
+constexpr float DeathForceY = 300;        // force units
+constexpr float DeathGravityScale = 3;    // times gravity, while falling out of the level
+constexpr float StompBounceForceY = 400;  // force units
+constexpr float HitEffectRise = 0.5f;     // units above the hero
+constexpr double SteeringLock = 0.4;      // s a hit takes the steering away
+constexpr double ProtectionRest = 0.7;    // s of protection after the steering returns
+constexpr double BootDuration = 10;       // s
+constexpr float BootEndSpeed = 5;         // units per second
+constexpr int BlinkCount = 20;            // red flashes after a hit or death
+constexpr double BlinkHalfPeriod = 0.02;  // s per colour
+constexpr double FireAnimationTime = 0.2; // s the shot pose is held
+constexpr int NormalLayer = 9;
+constexpr int HurtLayer = 10;
+constexpr const char* PlayerTag = "Player";
+constexpr const char* BleedTag = "Bleed";
+
+const engine::Quat FacingRight = engine::Quat::Identity();
+const engine::Quat FacingLeft = engine::Quat::AngleAxis(180, {0, 1, 0});
+
+void PlayJumpSound() {
+    if (AudioController* audio = AudioController::Instance()) {
+        audio->PlayerJump();
+    }
+}
+
+} // namespace
+
+void PlayerController::Fields(engine::FieldVisitor& v) {
+    v.Field("speed", speed);
+    v.Field("jumpForce", jumpForce);
+    v.Field("isGround1", isGround1);
+    v.Field("isCling", isCling);
+    v.Field("autoRun", autoRun);
+    v.Field("whatIsGround", whatIsGround);
+    v.Field("groundCheck", groundCheck);
+    v.Field("groundCheck2", groundCheck2);
+    v.Field("groundCheckRadius", groundCheckRadius);
+    v.Field("movingPlatform", movingPlatform);
+    v.Field("bloodParticle", bloodParticle);
+    v.Field("bootStateAnim", bootStateAnim);
+    v.Field("magnetAnim", magnetAnim);
+}
+
+void PlayerController::Methods(engine::MethodList& m) {
+    m.Add("MoveLeftDown", [this] { MoveLeftDown(); });
+    m.Add("MoveLeftUp", [this] { MoveLeftUp(); });
+    m.Add("MoveRightDown", [this] { MoveRightDown(); });
+    m.Add("MoveRightUp", [this] { MoveRightUp(); });
+    m.Add("Jump", [this] { Jump(); });
+    m.Add("Fire", [this] { Fire(); });
+}
+
+void PlayerController::Start() {
+    isDoubleJump = true;
+    statePlayer = State::boot;
+
+    playerRigid = GetComponent<engine::Rigidbody>();
+    playerAnimator = GetComponent<engine::Animator>();
+    playerCollider = GetComponent<engine::CircleCollider>();
+    sprite = GetComponent<engine::SpriteRenderer>();
+    gameData = GetScene().FindObjectOfType<GameDataController>();
+    gameControl = GetScene().FindObjectOfType<GameController>();
+    if (!playerRigid || !playerCollider) {
+        Context().log.Error("PlayerController on '" + Object().Name() +
+                            "': the hero needs a Rigidbody and a CircleCollider");
+    }
+
+    isMovingPlatform = true;
+    isDead = false;
+    isBleed = false;
+    isBoot = false;
+
+    if (autoRun) {
+        speed = AutoRunSpeed;
+        isMoveRight = true;
+    }
+}
+
+void PlayerController::Update() {
+    ReadTouchButtons();
+    ProbeGround();
+
+    if (const engine::Input* input = Context().input) {
+        using engine::Control;
+        if (!isDead) {
+            if (input->Held(Control::KeyLeft)) {
+                isMoveLeft = true;
+                isActive = true;
+                FaceLeft();
+            } else if (input->Held(Control::KeyRight)) {
+                isMoveRight = true;
+                isActive = true;
+                FaceRight();
+            }
+        }
+        if (input->WentDown(Control::KeyUp) && !isDead) {
+            PlayJumpSound();
+            isActive = true;
+            if (isGround) {
+                isJump = true;
+            } else if (isDoubleJump) {
+                SetVelocity({Velocity().x, jumpForce - AirJumpLoss});
+                isDoubleJump = false;
+            }
+        }
+        if (input->WentDown(Control::KeySpace) && !isDead) {
+            isActive = true;
+            Fire();
+        }
+        if (input->WentUp(Control::KeyLeft)) {
+            isMoveLeft = false;
+            isActive = false;
+            StartSequence(StopRun());
+        }
+        if (input->WentUp(Control::KeyRight)) {
+            isMoveRight = false;
+            isActive = false;
+            StartSequence(StopRun());
+        }
+    }
+
+    if (isJump && !isDead) {
+        SetVelocity({Velocity().x, jumpForce});
+        isJump = false;
+    }
+    if (isMoveLeft && !isDead && statePlayer != State::bleed) {
+        SetVelocity({-speed, Velocity().y});
+    }
+    if (isMoveRight && !isDead && statePlayer != State::bleed) {
+        SetVelocity({speed, Velocity().y});
+    }
+    if (isGround) {
+        isDoubleJump = true;
+    }
+
+    if (!isGround1) {
+        StartSequence(ChangeMovingPlatform());
+    } else if (isMovingPlatform) {
+        isMovingPlatform = false;
+        if (movingPlatform) {
+            movingPlatform->Object().GetTransform().SetPosition(GetTransform().Position());
+            movingPlatform->Play();
+        }
+    }
+
+    if (isGround1) {
+        isCling = false;
+        jumpForce = JumpSpeed;
+    } else {
+        jumpForce = isCling ? ClingJumpSpeed : JumpSpeed;
+    }
+
+    if (playerAnimator) {
+        playerAnimator->SetFloat("speed", std::fabs(Velocity().x));
+        playerAnimator->SetBool("isJump", isGround);
+        playerAnimator->SetBool("isCling", isCling);
+    }
+}
+
+void PlayerController::ReadTouchButtons() {
+    const engine::Input* input = Context().input;
+    if (!input) {
+        return;
+    }
+    using engine::Control;
+    if (input->WentDown(Control::TouchLeft)) {
+        MoveLeftDown();
+    }
+    if (input->WentUp(Control::TouchLeft)) {
+        MoveLeftUp();
+    }
+    if (input->WentDown(Control::TouchRight)) {
+        MoveRightDown();
+    }
+    if (input->WentUp(Control::TouchRight)) {
+        MoveRightUp();
+    }
+    if (input->WentDown(Control::TouchJump)) {
+        Jump();
+    }
+    if (input->WentDown(Control::TouchFire)) {
+        Fire();
+    }
+}
+
+void PlayerController::ProbeGround() {
+    auto& world = GetScene().System<engine::PhysicsWorld>();
+    const engine::Transform& tf = GetTransform();
+    engine::Vec2 foot = tf.TransformPoint({groundCheck.x, groundCheck.y, 0}).XY();
+    engine::Vec2 side = tf.TransformPoint({groundCheck2.x, groundCheck2.y, 0}).XY();
+    isGround1 = world.OverlapCircle(foot, groundCheckRadius, GroundMask()) != nullptr;
+    isCling = world.OverlapCircle(side, groundCheckRadius, GroundMask()) != nullptr;
+    isGround = isGround1 || isCling;
+}
+
+void PlayerController::OnTriggerEnter(const engine::Contact& contact) {
+    engine::GameObject& other = *contact.other;
+    if (other.CompareTag("Bridge")) {
+        Object().SetParent(&other);
+    }
+    if (other.CompareTag("Game Over") && gameControl && !gameControl->isGameOver) {
+        gameControl->GameOver();
+    }
+    if (other.CompareTag("ChickenBullet")) {
+        Bleed(1);
+        Remove(other);
+    }
+}
+
+void PlayerController::OnTriggerExit(const engine::Contact& contact) {
+    // Only the bridge carrying the hero lets him go: leaving one that overlaps the next must not drop
+    // him off the one he stands on.
+    if (contact.other->CompareTag("Bridge") && Object().Parent() == contact.other) {
+        Object().SetParent(nullptr);
+    }
+}
+
+void PlayerController::OnCollisionEnter(const engine::Contact& contact) {
+    if (contact.other->CompareTag("Ramie") && !isUnDying) {
+        Die();
+    }
+}
+
+void PlayerController::MoveLeftDown() {
+    isActive = true;
+    isMoveLeft = true;
+    isMoveRight = false;
+    FaceLeft();
+}
+
+void PlayerController::MoveLeftUp() {
+    isMoveLeft = false;
+    isActive = false;
+    StartSequence(StopRun());
+}
+
+void PlayerController::MoveRightDown() {
+    isActive = true;
+    isMoveLeft = false;
+    isMoveRight = true;
+    FaceRight();
+}
+
+void PlayerController::MoveRightUp() {
+    isMoveRight = false;
+    isActive = false;
+    StartSequence(StopRun());
+}
+
+void PlayerController::Jump() {
+    if (isJump || isDoubleJump) {
+        PlayJumpSound();
+    }
+    isActive = true;
+    if (isGround) {
+        isJump = true;
+    } else if (isDoubleJump) {
+        SetVelocity({Velocity().x, jumpForce - AirJumpLoss});
+        isDoubleJump = false;
+    }
+}
+
+// The shot's sound and pose. Launching a bullet takes the bullet pool and its ammunition rules, which
+// are not part of this controller yet, so no ammunition is spent here.
+void PlayerController::Fire() {
+    if (AudioController* audio = AudioController::Instance()) {
+        audio->PlayerFire();
+    }
+    isActive = true;
+    SetAnimatorBool("isFire", true);
+    StartSequence(StopFireCo());
+}
+
+void PlayerController::Bleed(int direction) {
+    if (isDead) {
+        return;
+    }
+    if (AudioController* audio = AudioController::Instance()) {
+        audio->PlayerBleed();
+    }
+    if (bloodParticle) {
+        bloodParticle->Object().GetTransform().SetPosition(GetTransform().Position() +
+                                                           engine::Vec3{0, HitEffectRise, 0});
+        bloodParticle->Play();
+    }
+    isBleed = true;
+    SetAnimatorBool("isBleed", true);
+    StartSequence(ChangeColor());
+    SetVelocity({0, 0});
+    if (playerRigid) {
+        playerRigid->AddForce({static_cast<float>(direction) * KnockBackForceX, KnockBackForceY});
+    }
+    Object().SetTag(BleedTag);
+    statePlayer = State::bleed;
+    if (gameControl) {
+        gameControl->PlayerBleed();
+        if (gameControl->Blood() >= 1) {
+            Object().SetLayer(HurtLayer);
+        }
+    }
+    StartSequence(ChangeState(State::normal));
+}
+
+void PlayerController::Die() {
+    if (engine::Services* services = Context().services) {
+        services->Vibrator().Vibrate();
+    }
+    isDead = true;
+    isBleed = true;
+    SetAnimatorBool("isBleed", true);
+    if (playerCollider) {
+        playerCollider->SetTrigger(true);
+    }
+    StartSequence(ChangeColor());
+    SetVelocity({0, 0});
+    if (playerRigid) {
+        playerRigid->AddForce({0, DeathForceY});
+        playerRigid->SetGravityScale(DeathGravityScale);
+    }
+}
+
+void PlayerController::KillBoss() {
+    if (isDead) {
+        return;
+    }
+    SetVelocity({0, 0});
+    if (playerRigid) {
+        playerRigid->AddForce({0, StompBounceForceY});
+    }
+}
+
+void PlayerController::PlayerRespawn() {
+    statePlayer = State::normal;
+    SetVelocity({0, 0});
+    isDead = false;
+    isBleed = false;
+    if (playerCollider) {
+        playerCollider->SetTrigger(false);
+    }
+    if (playerRigid) {
+        playerRigid->SetKinematic(false);
+    }
+    Object().SetTag(PlayerTag);
+    SetAnimatorBool("isBleed", false);
+}
+
+engine::Task PlayerController::ChangeMovingPlatform() {
+    co_await engine::WaitSeconds(DustRearmDelay);
+    isMovingPlatform = true;
+}
+
+engine::Task PlayerController::StopRun() {
+    co_await engine::WaitSeconds(StopRunDelay);
+    SetVelocity({0, Velocity().y});
+}
+
+engine::Task PlayerController::ChangeColor() {
+    for (int i = 0; i < BlinkCount; ++i) {
+        co_await engine::WaitSeconds(BlinkHalfPeriod);
+        if (sprite) {
+            sprite->color = engine::Color::Red();
+        }
+        co_await engine::WaitSeconds(BlinkHalfPeriod);
+        if (sprite) {
+            sprite->color = engine::Color::White();
+        }
+    }
+}
+
+engine::Task PlayerController::ChangeState(State newState) {
+    if (statePlayer == State::bleed) {
+        co_await engine::WaitSeconds(SteeringLock);
+        isBleed = false;
+        SetAnimatorBool("isBleed", false);
+        statePlayer = newState;
+        co_await engine::WaitSeconds(ProtectionRest);
+        Object().SetTag(PlayerTag);
+        Object().SetLayer(NormalLayer);
+    }
+    if (statePlayer == State::boot) {
+        co_await engine::WaitSeconds(BootDuration);
+        statePlayer = newState;
+        speed = BootEndSpeed;
+        jumpForce = JumpSpeed;
+        isBoot = false;
+    }
+}
+
+engine::Task PlayerController::StopFireCo() {
+    co_await engine::WaitSeconds(FireAnimationTime);
+    SetAnimatorBool("isFire", false);
+}
+
+void PlayerController::FaceLeft() {
+    GetTransform().SetRotation(FacingLeft);
+}
+
+void PlayerController::FaceRight() {
+    GetTransform().SetRotation(FacingRight);
+}
+
+void PlayerController::SetVelocity(engine::Vec2 velocity) {
+    if (playerRigid) {
+        playerRigid->SetVelocity(velocity);
+    }
+}
+
+engine::Vec2 PlayerController::Velocity() const {
+    return playerRigid ? playerRigid->Velocity() : engine::Vec2{};
+}
+
+void PlayerController::SetAnimatorBool(const char* name, bool value) {
+    if (playerAnimator) {
+        playerAnimator->SetBool(name, value);
+    }
+}
+
+} // namespace game
