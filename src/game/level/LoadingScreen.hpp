@@ -26,6 +26,8 @@ public:
     void Methods(engine::MethodList& m) override;
     void Start() override;
     void Update() override;
+    // Deactivation stops the load's sequence; a later LoadLevel may start again.
+    void OnDisable() override;
 
     // Shows the overlay and loads the named scene. While a load is already under way (a double
     // press of a Play button, say), a further request is ignored: the first one wins.

@@ -1,0 +1,211 @@
+#include "game/menus/AdsManager.hpp"
+
+#include "engine/app/Engine.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "game/level/GameController.hpp"
+
+#include <filesystem>
+
+namespace game {
+
+namespace {
+constexpr int DefaultInterstitialInterval = 3; // level exits between interstitials
+constexpr int FreeCoinsReward = 30;            // coins for a free-coins video
+constexpr const char* IntervalKey = "intervalShowInterstitial";
+} // namespace
+
+AdsManager* AdsManager::instance = nullptr;
+
+AdsManager* AdsManager::Instance() {
+    return instance;
+}
+
+AdsManager::AdsManager() : intervalShowInterstitial(DefaultInterstitialInterval) {}
+
+void AdsManager::Fields(engine::FieldVisitor& v) {
+    v.Field("intervalShowInterstitial", intervalShowInterstitial);
+}
+
+void AdsManager::Methods(engine::MethodList& m) {
+    m.Add("HideBanner", [this] { HideBanner(); });
+    m.Add("ShowBanner", [this] { ShowBanner(); });
+    m.Add("ShowInterstitial", [this] { ShowInterstitial(); });
+    m.Add("ShowRewardBasedVideo", [this] { ShowRewardBasedVideo(); });
+}
+
+engine::AdService* AdsManager::Service() const {
+    return Context().services != nullptr ? &Context().services->Ads() : nullptr;
+}
+
+void AdsManager::Awake() {
+    if (instance == nullptr) {
+        if (engine::AdService* ads = Service()) {
+            if (!ads->IsInitialised()) {
+                ads->Initialise();
+            }
+            ads->SetPrivacyConsent(true);
+        }
+        instance = this;
+        if (engine::SceneManager* scenes = Context().scenes) {
+            scenes->DontDestroyOnLoad(Object());
+        }
+        // The app has just started, so no free-coins video can be outstanding: a 1 left by a run
+        // that ended during one would otherwise pay the next continue video out as coins.
+        if (engine::ProgressStore* store = Context().store;
+            store != nullptr && store->GetInt("InviteAds", 0) == 1) {
+            store->SetInt("InviteAds", 0);
+        }
+    } else if (instance != this) {
+        Remove(Object());
+    }
+}
+
+void AdsManager::OnEnable() {
+    if (instance == this) {
+        Subscribe();
+    }
+}
+
+void AdsManager::OnDisable() {
+    Unsubscribe();
+}
+
+void AdsManager::OnDestroy() {
+    Unsubscribe();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void AdsManager::Subscribe() {
+    engine::AdService* ads = Service();
+    if (ads == nullptr || subscribedTo != nullptr) {
+        return;
+    }
+    subscribedTo = ads;
+    completedToken = ads->onRewardCompleted.Subscribe([this] { OnComplete(); });
+    skippedToken = ads->onRewardSkipped.Subscribe([this] { OnSkipped(); });
+    failedToken = ads->onRewardFailed.Subscribe([this] { OnNotShown(); });
+    unfilledToken = ads->onRewardUnfilled.Subscribe([this] { OnNotShown(); });
+}
+
+void AdsManager::Unsubscribe() {
+    if (subscribedTo == nullptr) {
+        return;
+    }
+    subscribedTo->onRewardCompleted.Unsubscribe(completedToken);
+    subscribedTo->onRewardSkipped.Unsubscribe(skippedToken);
+    subscribedTo->onRewardFailed.Unsubscribe(failedToken);
+    subscribedTo->onRewardUnfilled.Unsubscribe(unfilledToken);
+    subscribedTo = nullptr;
+}
+
+void AdsManager::HideBanner() {
+    if (engine::AdService* ads = Service()) {
+        ads->HideBanner();
+    }
+}
+
+void AdsManager::ShowBanner() {
+    if (engine::AdService* ads = Service()) {
+        ads->ShowBanner();
+    }
+}
+
+void AdsManager::ShowInterstitial() {
+    if (engine::AdService* ads = Service()) {
+        ads->ShowInterstitial();
+    }
+}
+
+void AdsManager::ShowRewardBasedVideo() {
+    if (engine::AdService* ads = Service()) {
+        ads->ShowRewardedVideo();
+    }
+}
+
+void AdsManager::OnComplete() {
+    DoneAds();
+}
+
+void AdsManager::DoneAds() {
+    engine::ProgressStore* store = Context().store;
+    if (store == nullptr) {
+        return;
+    }
+    if (store->GetInt("InviteAds", 0) != 1) {
+        // Only the level's own controller is asked: creating one where no level runs would start
+        // a level flow on the map.
+        if (GameController* level = GameController::instance) {
+            level->RespawnPlayer();
+        }
+        return;
+    }
+    store->SetInt("InviteAds", 0);
+    store->SetInt("Coin", store->GetInt("Coin", 0) + FreeCoinsReward);
+    engine::Scene* scene = Context().scenes != nullptr ? Context().scenes->Active() : nullptr;
+    if (scene == nullptr) {
+        return;
+    }
+    for (engine::Component* c : scene->LiveComponents()) {
+        if (c->TypeName() == "LevelManager" && c->IsActiveAndEnabled()) {
+            c->CallMethod("LoadCoin");
+            break;
+        }
+    }
+}
+
+void AdsManager::OnSkipped() {
+    engine::ProgressStore* store = Context().store;
+    if (store == nullptr) {
+        return;
+    }
+    if (store->GetInt("InviteAds", 0) != 1) {
+        if (GameController* level = GameController::instance) {
+            level->GameOver();
+        }
+        return;
+    }
+    // A refused free-coins video pays nothing and must not turn the next continue video into coins.
+    store->SetInt("InviteAds", 0);
+}
+
+void AdsManager::OnNotShown() {
+    // A continue offer runs out its countdown on its own; only a free-coins request needs undoing.
+    if (engine::ProgressStore* store = Context().store;
+        store != nullptr && store->GetInt("InviteAds", 0) == 1) {
+        store->SetInt("InviteAds", 0);
+    }
+}
+
+void AdsManager::ApplyConfig(const nlohmann::json& config, const std::string& source) {
+    auto it = config.find(IntervalKey);
+    if (it == config.end()) {
+        return;
+    }
+    if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 1000000) {
+        Context().log.Warning(source + ": " + IntervalKey + " must be a whole number of at least 1, not " +
+                              it->dump() + "; keeping " + std::to_string(intervalShowInterstitial));
+        return;
+    }
+    intervalShowInterstitial = it->get<int>();
+}
+
+void AdsManager::UseEngineConfig(engine::Engine& engine) {
+    engine::SceneManager& scenes = engine.Scenes();
+    std::string source = (engine.Options().assetsDir / "config.json").string();
+    auto previous = std::move(scenes.onSceneChanged);
+    scenes.onSceneChanged = [&engine, source, previous](const std::string& name) {
+        if (previous) {
+            previous(name);
+        }
+        if (AdsManager* manager = AdsManager::Instance()) {
+            manager->ApplyConfig(engine.Config(), source);
+        }
+    };
+}
+
+} // namespace game

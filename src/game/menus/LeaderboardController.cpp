@@ -1,0 +1,77 @@
+#include "game/menus/LeaderboardController.hpp"
+
+#include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
+
+#include <cstdint>
+
+namespace game {
+
+LeaderboardController* LeaderboardController::instance = nullptr;
+
+LeaderboardController* LeaderboardController::Instance() {
+    return instance;
+}
+
+void LeaderboardController::Methods(engine::MethodList& m) {
+    m.Add("Connect", [this] { Connect(); });
+    m.Add("showLeaderBoardsUI", [this] { showLeaderBoardsUI(); });
+}
+
+void LeaderboardController::Awake() {
+    instance = this;
+}
+
+void LeaderboardController::OnDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+engine::LeaderboardService* LeaderboardController::Service() const {
+    return Context().services != nullptr ? &Context().services->Leaderboards() : nullptr;
+}
+
+void LeaderboardController::Connect() {
+    engine::LeaderboardService* boards = Service();
+    if (boards == nullptr) {
+        return;
+    }
+    // The callback comes from the service's update on a later frame; by then this controller's
+    // scene may be gone, so it reads the store through the context rather than through `this`.
+    engine::EngineContext* context = &Context();
+    boards->Authenticate([context, boards](bool) {
+        int stars = context->store != nullptr ? context->store->GetInt("StarsAchievement", 0) : 0;
+        int level = context->store != nullptr ? context->store->GetInt("CurrentLevel", 1) : 1;
+        boards->ReportScore(LEADERBOARD_ID_STAR, static_cast<std::int64_t>(stars));
+        boards->ReportScore(LEADERBOARD_ID_LEVEL, static_cast<std::int64_t>(level));
+    });
+}
+
+void LeaderboardController::showLeaderBoardsUI() {
+    engine::LeaderboardService* boards = Service();
+    if (boards == nullptr) {
+        return;
+    }
+    int stars = Context().store != nullptr ? Context().store->GetInt("StarsAchievement", 0) : 0;
+    submitStar(stars);
+    submitLevel(0);
+    boards->ShowLeaderboards();
+}
+
+void LeaderboardController::submitStar(int star) {
+    if (engine::LeaderboardService* boards = Service()) {
+        boards->ReportScore(LEADERBOARD_ID_STAR, static_cast<std::int64_t>(star));
+    }
+}
+
+void LeaderboardController::submitLevel(int /*level*/) {
+    engine::LeaderboardService* boards = Service();
+    if (boards == nullptr) {
+        return;
+    }
+    int stored = Context().store != nullptr ? Context().store->GetInt("CurrentLevel", 1) : 1;
+    boards->ReportScore(LEADERBOARD_ID_LEVEL, static_cast<std::int64_t>(stored));
+}
+
+} // namespace game
