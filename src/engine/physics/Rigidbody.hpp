@@ -16,7 +16,8 @@ class PhysicsWorld;
 // A body in the scene's physics world at its object's place. Setting the object's position (also by
 // moving a parent) moves the body before the next step; after each step a moving body writes its
 // position back, and its rotation unless the rotation is fixed. Velocities are in units per second,
-// angular velocity in degrees per second.
+// angular velocity in degrees per second. Disabling the component takes the body out of the world (as
+// removing it would): its colliders join an ancestor's body or stand static until it is enabled again.
 class Rigidbody : public Component {
 public:
     FERNHOP_COMPONENT(Rigidbody)
