@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace engine::uitest {
 namespace {
@@ -18,7 +19,7 @@ class UiOverlays : public UiFixture {
 protected:
     UiOverlays() {
         folder = std::filesystem::temp_directory_path() /
-                 ("fernhop-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ("fernhop-ui-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
