@@ -151,6 +151,23 @@ TEST(Teleport, MovingTheParentCarriesStaticAndDynamicChildren) {
     EXPECT_NEAR(hit.point.x, 6.0f - 0.5f, 1e-4f);
 }
 
+TEST(Teleport, AParentBodyCarriesAChildBodyInTheSameStep) {
+    PhysicsTestKit kit;
+    GameObject& platform = kit.Object("platform", {0, 0});
+    Rigidbody& prb = kit.Body(platform);
+    prb.SetKinematic(true);
+    prb.SetVelocity({2, 0});
+    GameObject& rider = kit.Object("rider", {0, 2}, &platform);
+    Rigidbody& rb = kit.Body(rider, 0);
+    kit.Circle(rider, 0.25f);
+    rb.SetVelocity({0, 1});
+    kit.Steps(10);
+    EXPECT_NEAR(platform.GetTransform().Position().x, 0.4f, 1e-4f);
+    EXPECT_NEAR(rider.GetTransform().Position().x, 0.4f, 1e-4f);
+    EXPECT_NEAR(rider.GetTransform().Position().y, 2.2f, 1e-4f);
+    EXPECT_NEAR(rb.Position().x, 0.4f, 1e-4f) << "the body follows its carried object";
+}
+
 TEST(Facing, AHalfTurnAboutTheVerticalAxisSurvivesTheWriteBack) {
     PhysicsTestKit kit;
     kit.Floor();
