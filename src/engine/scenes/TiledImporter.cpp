@@ -72,7 +72,11 @@ Tileset LoadTileset(const json& ref, const std::filesystem::path& mapFile) {
             Fail(mapFile, "tileset \"source\" must be a file name");
         }
         where = mapFile.parent_path() / ref["source"].get<std::string>();
-        def = ReadJson(where, "tileset '" + ref["source"].get<std::string>() + "'");
+        try {
+            def = ReadJson(where, "tileset");
+        } catch (const std::runtime_error& e) {
+            Fail(mapFile, std::string("tileset '") + ref["source"].get<std::string>() + "': " + e.what());
+        }
     }
     if (!def.is_object() || !def.contains("tilecount") || !def["tilecount"].is_number_unsigned()) {
         Fail(where, "a tileset needs a \"tilecount\"");

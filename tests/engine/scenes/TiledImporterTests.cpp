@@ -1,0 +1,191 @@
+#include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scenes/SceneLoader.hpp"
+#include "engine/scenes/TiledImporter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+class Spinner final : public Component {
+public:
+    FERNHOP_COMPONENT(Spinner)
+    float speed = 1;
+    GameObject* target = nullptr;
+    std::vector<GameObject*> path;
+    void Fields(FieldVisitor& v) override {
+        v.Field("speed", speed);
+        v.Field("target", target);
+        v.Field("path", path);
+    }
+};
+
+struct TiledFixture : ::testing::Test {
+    std::filesystem::path dir;
+    EngineContext context;
+    ComponentRegistry registry;
+    TemplateLibrary templates;
+    SceneLoader loader{context, templates};
+
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("fernhop-tiled-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        context.registry = &registry;
+        context.log.SetEchoLevel(Log::Level::Error);
+        registry.Register<Spinner>();
+        registry.Register<SpriteRenderer>();
+        PhysicsWorld::RegisterComponents(registry);
+        templates.Add("Saw", {{"name", "Saw"}, {"components", {{{"type", "Spinner"}}}}});
+        std::ofstream(dir / "grass.tsj") << json{
+            {"type", "tileset"},
+            {"name", "grass"},
+            {"tilecount", 2},
+            {"tiles",
+             {{{"id", 0},
+               {"properties", {{{"name", "sprite"}, {"type", "string"}, {"value", "tiles/grass/top/0"}}}}},
+              {{"id", 1}, {"properties", {{{"name", "solid"}, {"type", "bool"}, {"value", false}}}}}}}};
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // A 6×3 map: a floor of four tiles with a one-tile step, one decorative tile, and object layers.
+    json Map(json objects) const {
+        json data = {0, 0, 0, 0, 2, 0, //
+                     0, 0, 0, 1, 0, 0, //
+                     1, 1, 1, 1, 0, 0};
+        return {{"type", "map"},
+                {"orientation", "orthogonal"},
+                {"width", 6},
+                {"height", 3},
+                {"tilewidth", 16},
+                {"tileheight", 16},
+                {"tilesets", {{{"firstgid", 1}, {"source", "grass.tsj"}}}},
+                {"layers",
+                 {{{"type", "tilelayer"}, {"name", "Terrain"}, {"data", data}},
+                  {{"type", "objectgroup"}, {"name", "Things"}, {"objects", objects}}}}};
+    }
+    std::filesystem::path Write(const json& map) const {
+        auto file = dir / "Level9.tmj";
+        std::ofstream(file) << map.dump();
+        return file;
+    }
+    std::vector<std::string> Build(const std::filesystem::path& file, Scene& scene) {
+        return loader.Build(scene, TiledImporter::Import(file), file.string());
+    }
+};
+
+TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
+    json saw = {{"id", 3},
+                {"name", "Saw A"},
+                {"class", "Saw"},
+                {"x", 32},
+                {"y", 16},
+                {"width", 16},
+                {"height", 16},
+                {"properties",
+                 {{{"name", "Spinner.speed"}, {"type", "float"}, {"value", 4.5}},
+                  {{"name", "Spinner.target"}, {"type", "object"}, {"value", 4}},
+                  {{"name", "Spinner.path[1]"}, {"type", "object"}, {"value", 3}},
+                  {{"name", "Spinner.path[0]"}, {"type", "object"}, {"value", 4}},
+                  {{"name", "tag"}, {"type", "string"}, {"value", "Huc"}}}}};
+    json other = {{"id", 4}, {"class", "Saw"}, {"x", 80}, {"y", 8}};
+    Scene scene(context, "Level9");
+    auto problems = Build(Write(Map({saw, other})), scene);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+
+    GameObject* terrain = scene.Find("Terrain");
+    ASSERT_NE(terrain, nullptr);
+    int outlines = 0;
+    for (Transform* child : terrain->GetTransform().Children()) {
+        if (child->Object().Name().find("outline") != std::string::npos) {
+            ++outlines;
+            EXPECT_EQ(child->Object().Tag(), "wall");
+        }
+    }
+    EXPECT_EQ(outlines, 1) << "the floor and its step are one solid region; the decoration is not solid";
+
+    GameObject* a = scene.Find("Saw A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Tag(), "Huc");
+    EXPECT_EQ(a->GetTransform().Position(), (Vec3{2.5f, 1.5f, 0}))
+        << "the middle of its rectangle, y up, in tiles";
+    auto* spin = a->GetComponent<Spinner>();
+    EXPECT_FLOAT_EQ(spin->speed, 4.5f);
+    GameObject* b = scene.Find("Saw");
+    ASSERT_NE(b, nullptr) << "an unnamed object takes its class as its name";
+    EXPECT_EQ(spin->target, b);
+    EXPECT_EQ(spin->path, (std::vector<GameObject*>{b, a})) << "list items in index order";
+}
+
+struct BadMap {
+    const char* name;
+    std::function<void(json&)> spoil;
+    const char* expected;
+    bool importerFails;
+};
+
+class BadMaps : public TiledFixture, public ::testing::WithParamInterface<BadMap> {};
+
+TEST_P(BadMaps, NameTheFileAndTheObject) {
+    json map = Map({{{"id", 7}, {"name", "Blade"}, {"class", "Saw"}, {"x", 0}, {"y", 0}}});
+    GetParam().spoil(map);
+    auto file = Write(map);
+    if (std::string(GetParam().name) == "BadJson") {
+        std::ofstream(file) << "{\"type\": \"map\", ";
+    }
+    Scene scene(context, "bad");
+    std::string message;
+    try {
+        auto problems = Build(file, scene);
+        ASSERT_FALSE(problems.empty());
+        message = problems.front();
+        EXPECT_FALSE(GetParam().importerFails) << message;
+    } catch (const std::runtime_error& e) {
+        message = e.what();
+        EXPECT_TRUE(GetParam().importerFails) << message;
+    }
+    EXPECT_NE(message.find("Level9.tmj"), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().expected), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiled, BadMaps,
+    ::testing::Values(
+        BadMap{"BadJson", [](json&) {}, "not valid JSON", true},
+        BadMap{"UnknownClass", [](json& m) { m["layers"][1]["objects"][0]["class"] = "Teleporter"; },
+               "object 'Blade': field 'template': no template 'Teleporter'", false},
+        BadMap{"WrongPropertyType",
+               [](json& m) {
+                   m["layers"][1]["objects"][0]["properties"] = {
+                       {{"name", "Spinner.speed"}, {"type", "string"}, {"value", "fast"}}};
+               },
+               "object 'Blade': field 'speed': expected a number, got a string", false},
+        BadMap{"UnknownField",
+               [](json& m) {
+                   m["layers"][1]["objects"][0]["properties"] = {
+                       {{"name", "Spinner.sped"}, {"type", "float"}, {"value", 1}}};
+               },
+               "object 'Blade': field 'sped'", false},
+        BadMap{"MissingTileset", [](json& m) { m["tilesets"][0]["source"] = "gone.tsj"; }, "gone.tsj", true},
+        BadMap{"TileOutsideEveryTileset", [](json& m) { m["layers"][0]["data"][0] = 9; },
+               "tile id 9 is in no tileset", true},
+        BadMap{"ObjectWithoutClass", [](json& m) { m["layers"][1]["objects"][0].erase("class"); },
+               "object 'Blade' has no class", true},
+        BadMap{"ShortTileData",
+               [](json& m) {
+                   m["layers"][0]["data"] = {1, 2};
+               },
+               "layer 'Terrain'", true}),
+    [](const auto& param) { return param.param.name; });
+
+} // namespace
