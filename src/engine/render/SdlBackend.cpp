@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -34,12 +36,15 @@ struct SdlBackend::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* frame = nullptr; // the logical view, scaled into the window at Present
     SDL_Texture* atlas = nullptr;
-    SDL_Color textureTint{255, 255, 255, 255};
+    // The atlas mirrored left to right: a sprite facing left is a plain copy from it, which the
+    // software renderer does many times faster than a flipped copy.
+    SDL_Texture* mirrored = nullptr;
+    int atlasWidth = 0;
+    SDL_Color atlasTint{255, 255, 255, 255};
+    SDL_Color mirroredTint{255, 255, 255, 255};
 
     ~Impl() {
-        if (atlas) {
-            SDL_DestroyTexture(atlas);
-        }
+        DropAtlas();
         if (frame) {
             SDL_DestroyTexture(frame);
         }
@@ -64,28 +69,63 @@ struct SdlBackend::Impl {
         return {(outW - w) / 2, (outH - h) / 2, w, h};
     }
 
-    void Tint(Color c) {
+    void DropAtlas() {
+        if (atlas) {
+            SDL_DestroyTexture(atlas);
+            atlas = nullptr;
+        }
+        if (mirrored) {
+            SDL_DestroyTexture(mirrored);
+            mirrored = nullptr;
+        }
+        atlasTint = mirroredTint = {255, 255, 255, 255};
+    }
+
+    static void Tint(SDL_Texture* texture, SDL_Color& current, Color c) {
         SDL_Color t = ToSdl(c);
-        if (t.r != textureTint.r || t.g != textureTint.g || t.b != textureTint.b) {
-            SDL_SetTextureColorMod(atlas, t.r, t.g, t.b);
+        if (t.r != current.r || t.g != current.g || t.b != current.b) {
+            SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
         }
-        if (t.a != textureTint.a) {
-            SDL_SetTextureAlphaMod(atlas, t.a);
+        if (t.a != current.a) {
+            SDL_SetTextureAlphaMod(texture, t.a);
         }
-        textureTint = t;
+        current = t;
+    }
+
+    SDL_Texture* MakeTexture(const std::uint8_t* rgba, int w, int h) {
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), w, h, 32,
+                                                                 w * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!pixels) {
+            return nullptr;
+        }
+        // The renderer picks its own pixel format; a matching one blits far faster in software.
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, pixels);
+        SDL_FreeSurface(pixels);
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        }
+        return t;
     }
 
     void DrawSprite(const DrawItem& item) {
         if (!atlas || item.source.w <= 0 || item.source.h <= 0) {
             return;
         }
-        Tint(item.color);
         SDL_Rect src{item.source.x, item.source.y, item.source.w, item.source.h};
+        SDL_FRect dst{item.dest.x, item.dest.y, item.dest.w, item.dest.h};
+        const bool plainMirror = item.flipX && !item.flipY && item.angle == 0 && mirrored;
+        if (plainMirror && item.tileSize.x <= 0) {
+            Tint(mirrored, mirroredTint, item.color);
+            SDL_Rect from{atlasWidth - src.x - src.w, src.y, src.w, src.h};
+            SDL_RenderCopyF(renderer, mirrored, &from, &dst);
+            return;
+        }
+        Tint(atlas, atlasTint, item.color);
         if (item.tileSize.x > 0 && item.tileSize.y > 0) {
             DrawTiled(item, src);
             return;
         }
-        SDL_FRect dst{item.dest.x, item.dest.y, item.dest.w, item.dest.h};
         int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
         if (item.angle == 0 && flip == 0) {
             SDL_RenderCopyF(renderer, atlas, &src, &dst);
@@ -168,7 +208,7 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
     impl->logicalH = logicalHeight;
     if (target == Target::Surface) {
         impl->surface =
-            SDL_CreateRGBSurfaceWithFormat(0, logicalWidth, logicalHeight, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_CreateRGBSurfaceWithFormat(0, logicalWidth, logicalHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!impl->surface) {
             error = std::string("cannot make the off-screen surface: ") + SDL_GetError();
             return false;
@@ -203,7 +243,7 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
             error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
             return false;
         }
-        impl->frame = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+        impl->frame = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                         logicalWidth, logicalHeight);
         if (!impl->frame) {
             error = std::string("cannot make the frame texture: ") + SDL_GetError();
@@ -219,19 +259,19 @@ void SdlBackend::SetAtlas(const Atlas& atlas) {
     if (!impl->renderer || atlas.Rgba().empty()) {
         return;
     }
-    if (impl->atlas) {
-        SDL_DestroyTexture(impl->atlas);
-        impl->atlas = nullptr;
+    impl->DropAtlas();
+    const int w = atlas.Width();
+    const int h = atlas.Height();
+    impl->atlas = impl->MakeTexture(atlas.Rgba().data(), w, h);
+    std::vector<std::uint8_t> flipped(atlas.Rgba().size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* from = atlas.Rgba().data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            std::copy(from, from + 4, flipped.data() + (static_cast<std::size_t>(y) * w + (w - 1 - x)) * 4);
+        }
     }
-    impl->atlas = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                    atlas.Width(), atlas.Height());
-    if (!impl->atlas) {
-        return;
-    }
-    SDL_UpdateTexture(impl->atlas, nullptr, atlas.Rgba().data(), atlas.Width() * 4);
-    SDL_SetTextureBlendMode(impl->atlas, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(impl->atlas, SDL_ScaleModeNearest);
-    impl->textureTint = {255, 255, 255, 255};
+    impl->mirrored = impl->MakeTexture(flipped.data(), w, h);
+    impl->atlasWidth = w;
 }
 
 void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {

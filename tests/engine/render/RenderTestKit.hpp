@@ -43,14 +43,16 @@ struct TempDir {
 };
 
 // A 64x32 atlas: a red hero (16x16, pivot at the bottom middle), two run frames (green, blue),
-// a white 8x8 tile pivoted at its top left and a 5x7 font "small" with 'A' and 'B'.
+// a white 8x8 tile pivoted at its top left, a 16x8 "duo" (red left half, blue right half) and a 5x7
+// font "small" with 'A' and 'B'.
 inline constexpr const char* kTestAtlasJson = R"({
   "image": "atlas.png", "width": 64, "height": 32, "pixelsPerUnit": 16,
   "sprites": {
     "hero/idle/0": {"x": 0, "y": 0, "w": 16, "h": 16, "pivotX": 8, "pivotY": 16},
     "hero/run/0": {"x": 16, "y": 0, "w": 16, "h": 16, "pivotX": 8, "pivotY": 16},
     "hero/run/1": {"x": 32, "y": 0, "w": 16, "h": 16, "pivotX": 8, "pivotY": 16},
-    "tile": {"x": 48, "y": 0, "w": 8, "h": 8, "pivotX": 0, "pivotY": 0}
+    "tile": {"x": 48, "y": 0, "w": 8, "h": 8, "pivotX": 0, "pivotY": 0},
+    "duo": {"x": 48, "y": 8, "w": 16, "h": 8, "pivotX": 8, "pivotY": 8}
   },
   "fonts": {
     "small": {"lineHeight": 8, "baseline": 7, "glyphs": {
@@ -79,6 +81,8 @@ inline void WriteTestAtlasPng(const std::filesystem::path& file) {
     fill(32, 0, 16, 16, 0, 0, 255);
     fill(48, 0, 8, 8, 255, 255, 255);
     fill(0, 16, 11, 7, 255, 255, 255);
+    fill(48, 8, 8, 8, 255, 0, 0);
+    fill(56, 8, 8, 8, 0, 0, 255);
     std::string error;
     ASSERT_TRUE(image.SavePng(file.string(), error)) << error;
 }
