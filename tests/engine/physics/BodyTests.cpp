@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace engine;
 
 namespace {
@@ -13,6 +15,9 @@ struct ForceCase {
     float density;
     Vec2 force;
 };
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ForceMode : public ::testing::TestWithParam<ForceCase> {};
 

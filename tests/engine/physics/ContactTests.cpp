@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -31,6 +33,9 @@ struct SwitchCase {
     std::function<void(Resting&)> act;
     Lines expected; // over the next step
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerSwitch : public ::testing::TestWithParam<SwitchCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace engine;
 
 namespace {
@@ -34,6 +36,9 @@ struct RayCase {
     const char* hit; // null for a miss
     float hitDistance;
 };
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Rays : public ::testing::TestWithParam<RayCase> {};
 

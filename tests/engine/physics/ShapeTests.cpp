@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 using namespace engine;
@@ -48,6 +50,9 @@ struct SideCase {
     bool mirrored; // the chain's object turned half about y
     bool holds;    // a box dropped from above lands on it
 };
+void PrintTo(const SideCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChainSides : public ::testing::TestWithParam<SideCase> {};
 
