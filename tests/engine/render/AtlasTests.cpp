@@ -1,5 +1,6 @@
 #include "RenderTestKit.hpp"
 
+#include "engine/render/AnimatorController.hpp"
 #include "engine/render/AssetError.hpp"
 #include "engine/render/Atlas.hpp"
 
@@ -111,4 +112,20 @@ TEST(Atlas, MissingOrMismatchedImageNamesTheImage) {
 
 TEST(Atlas, MissingFileIsAnError) {
     EXPECT_THROW(Atlas::Load("/nonexistent/atlas.json"), AssetError);
+}
+
+TEST(Atlas, TheGamesBuiltAtlasLoadsAndItsClipsResolve) {
+    std::string built = std::string(FERNHOP_BINARY_DIR) + "/assets/atlas.json";
+    if (!std::filesystem::exists(built)) {
+        GTEST_SKIP() << "the art has not been built in this tree";
+    }
+    Atlas atlas = Atlas::Load(built);
+    EXPECT_EQ(atlas.Rgba().size(), static_cast<std::size_t>(atlas.Width()) * atlas.Height() * 4);
+    auto json = R"({"states": [{"name": "run", "clip": "hero/run"}, {"name": "idle", "clip": "hero/idle"}]})";
+    engine::AnimatorController fromFile = engine::AnimatorController::Parse(json, "hero.json");
+    EXPECT_TRUE(fromFile.ResolveClips(atlas).empty());
+    EXPECT_GE(fromFile.States()[0].frames.size(), 2u);
+    EXPECT_EQ(fromFile.States()[0].frames[0], "hero/run/0");
+    ASSERT_NE(atlas.FindFont("small"), nullptr);
+    EXPECT_NE(atlas.FindFont("small")->Find('0'), nullptr);
 }
