@@ -13,18 +13,30 @@ namespace {
 constexpr int MaxTiles = 4096;           // tiles per image, so a tiny tile size cannot flood the frame
 constexpr float FallbackLineHeight = 10; // font pixels per line when the atlas lacks the font
 
+// The atlas numbers every sprite's frames ("ui/touch/left/0"); a still picture may be named without.
+std::string_view Resolve(const Atlas* atlas, std::string_view sprite, std::string& scratch) {
+    if (!atlas || atlas->FindSprite(sprite)) {
+        return sprite;
+    }
+    scratch = std::string(sprite) + "/0";
+    return atlas->FindSprite(scratch) ? std::string_view(scratch) : sprite;
+}
+
 } // namespace
 
 std::optional<Vec2> RenderUiPainter::SpriteSize(std::string_view sprite) const {
     const Atlas* atlas = render.GetAtlas();
-    const AtlasSprite* s = atlas ? atlas->FindSprite(sprite) : nullptr;
+    std::string scratch;
+    const AtlasSprite* s = atlas ? atlas->FindSprite(Resolve(atlas, sprite, scratch)) : nullptr;
     if (!s) {
         return std::nullopt;
     }
     return Vec2{static_cast<float>(s->rect.w), static_cast<float>(s->rect.h)};
 }
 
-void RenderUiPainter::Sprite(std::string_view sprite, const ScreenRect& dest, Color tint, Vec2 tileSize) {
+void RenderUiPainter::Sprite(std::string_view name, const ScreenRect& dest, Color tint, Vec2 tileSize) {
+    std::string scratch;
+    std::string_view sprite = Resolve(render.GetAtlas(), name, scratch);
     if (tileSize.x <= 0 || tileSize.y <= 0) {
         render.DrawSpriteScreen(sprite, dest, tint);
         return;

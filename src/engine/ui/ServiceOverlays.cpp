@@ -242,7 +242,10 @@ void ServiceOverlays::DrawModal(UiPainter& painter, Modal modal) const {
         painter.Text("Confirm purchase", "title", TitleHeight, Band(PurchasePanel, 30, 70), TextAlign::Center,
                      PanelTextColor);
         if (pending) {
-            painter.Text(pending->name, "bold", TextHeight, Band(PurchasePanel, 130, 50), TextAlign::Center,
+            // Product ids use '_', which the pixel fonts do not draw.
+            std::string shown = pending->name;
+            std::replace(shown.begin(), shown.end(), '_', ' ');
+            painter.Text(shown, "bold", TextHeight, Band(PurchasePanel, 130, 50), TextAlign::Center,
                          PanelTextColor);
             painter.Text(pending->priceText.empty() ? std::string("Free") : pending->priceText, "bold",
                          TextHeight, Band(PurchasePanel, 190, 50), TextAlign::Center, PanelTextColor);

@@ -8,6 +8,7 @@ namespace engine {
 
 // A picture from the atlas stretched over the element, tinted by `color` (its alpha is the opacity).
 // Without a sprite it is a plain rectangle of `color`. It stops presses unless told otherwise.
+// A sprite of the atlas with numbered frames may be named without the number: its first frame shows.
 class UiImage : public UiElement {
 public:
     FERNHOP_COMPONENT(UiImage)

@@ -114,7 +114,7 @@ TEST_F(UiOverlays, ThePurchaseConfirmationBuysOrCancels) {
     services->Purchases().Purchase("coins_500");
     EXPECT_EQ(ui.Overlays().Current(), Modal::Purchase);
     auto texts = DrawnTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "coins_500"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "coins 500"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "0.99"), texts.end());
     Tap(ControlCentre(OverlayControl::PurchaseBuy));
     Frame();
