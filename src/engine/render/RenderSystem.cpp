@@ -117,7 +117,7 @@ void RenderSystem::Draw(const std::vector<Scene*>& scenes) {
     culled = 0;
     lastCamera = nullptr;
     for (Scene* s : scenes) {
-        if ((lastCamera = Camera::Main(*s))) {
+        if (s && (lastCamera = Camera::Main(*s))) {
             break;
         }
     }
@@ -128,13 +128,16 @@ void RenderSystem::Draw(const std::vector<Scene*>& scenes) {
     view.width = logicalWidth;
     view.height = logicalHeight;
     const Color background = lastCamera ? lastCamera->backgroundColor : Color::Black();
-    if (!logTo && !scenes.empty()) {
+    if (!logTo && !scenes.empty() && scenes.front()) {
         logTo = &scenes.front()->Context().log;
     }
 
     DrawQueue queue(items, view, atlas.get(), layers, logTo, reported);
     std::uint64_t sequence = 0;
     for (Scene* s : scenes) {
+        if (!s) {
+            continue;
+        }
         for (Component* c : s->LiveComponents()) {
             auto* r = dynamic_cast<Renderer*>(c);
             if (!r) {
