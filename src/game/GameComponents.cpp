@@ -1,13 +1,98 @@
 #include "game/GameComponents.hpp"
 
+#include "engine/app/Engine.hpp"
 #include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "game/level/GameController.hpp"
+#include "game/level/LevelTrace.hpp"
+
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 namespace game {
+
+namespace {
+
+constexpr std::int64_t DemoTailFrames = 600; // frames (10 s) a demo runs on after its last entry
+
+// "Level7" / "level7" → 7, "LevelBoss2" / "levelBoss2" → −2; anything else is not a level.
+std::optional<int> LevelNumberOf(std::string_view scene) {
+    auto lower = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return out;
+    };
+    std::string name = lower(scene);
+    int sign = 1;
+    std::string_view rest;
+    if (name.rfind("levelboss", 0) == 0) {
+        sign = -1;
+        rest = std::string_view(name).substr(9);
+    } else if (name.rfind("level", 0) == 0 && name != "levelmanager") {
+        rest = std::string_view(name).substr(5);
+    } else {
+        return std::nullopt;
+    }
+    int n = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+    if (ec != std::errc{} || end != rest.data() + rest.size() || n <= 0) {
+        return std::nullopt;
+    }
+    return sign * n;
+}
+
+bool MenuShown(engine::GameObject* menu) {
+    return menu && menu->ActiveInHierarchy();
+}
+
+} // namespace
 
 void RegisterGameComponents(engine::ComponentRegistry& /*registry*/) {}
 
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
     hooks.firstScene = "Demo";
+    hooks.beforeFirstScene = [](engine::Engine& engine, const std::string& scene) {
+        // A level started from the command line knows its number, as the level map's play button does.
+        if (auto level = LevelNumberOf(scene)) {
+            engine.Store().SetInt("CurrentLevel", *level);
+        }
+    };
+    hooks.afterFirstScene = [](engine::Engine& engine, const engine::CommandLine& cmd) {
+        std::shared_ptr<LevelTrace> trace;
+        if (!cmd.trace.empty()) {
+            trace = std::make_shared<LevelTrace>(cmd.trace);
+            if (!trace->Ok()) {
+                std::cerr << "fernhop: cannot write the trace " << cmd.trace << "\n";
+                trace.reset();
+            }
+        }
+        std::int64_t demoEnd = -1;
+        if (const engine::InputScript* demo = engine.Replaying()) {
+            demoEnd = engine.Frame() + demo->lastFrame() + DemoTailFrames;
+        }
+        engine.onFrameEnd = [trace, demoEnd](engine::Engine& e) {
+            if (trace) {
+                trace->WriteFrame(e);
+            }
+            if (demoEnd < 0) {
+                return;
+            }
+            // A demo ends at the victory or game-over menu, or a while after its last entry.
+            engine::Scene* scene = e.ActiveScene();
+            GameController* flow = scene ? scene->FindObjectOfType<GameController>(true) : nullptr;
+            if ((flow && (MenuShown(flow->winGameMenu) || MenuShown(flow->gameOverMenu))) ||
+                e.Frame() >= demoEnd) {
+                e.Quit();
+            }
+        };
+    };
 }
 
 } // namespace game

@@ -99,6 +99,22 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
         std::cerr << "fernhop: no scene named '" << first << "'\n";
         return 2;
     }
+    if (script && script->levelHash()) {
+        // A demo recorded on another version of its level would replay wrong: say so instead.
+        std::string now;
+        try {
+            now = Sha256::HexOfFile(*engine.SceneNames().Resolve(first));
+        } catch (const std::exception& e) {
+            std::cerr << "fernhop: " << e.what() << "\n";
+            return 2;
+        }
+        if (now != *script->levelHash()) {
+            std::cerr << "fernhop: " << cmd->input << " is stale: recorded on level " << *script->levelHash()
+                      << ", but " << engine.SceneNames().Resolve(first)->string() << " is now " << now
+                      << "\n";
+            return 3;
+        }
+    }
     if (hooks.beforeFirstScene) {
         hooks.beforeFirstScene(engine, first);
     }
