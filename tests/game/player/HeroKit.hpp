@@ -1,0 +1,198 @@
+#pragma once
+
+#include "engine/app/Engine.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/ChainCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/render/AnimatorController.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/services/Services.hpp"
+#include "game/GameComponents.hpp"
+#include "game/level/CameraFollow.hpp"
+#include "game/level/GameController.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+struct HeroKitOptions {
+    bool autoRun = false;
+    bool camera = false;
+    int screenWidth = 1280; // logical screen, for the camera's aspect test
+    int screenHeight = 720;
+    // Applied to the camera follow before the scene's first frame.
+    std::function<void(game::CameraFollow&)> setUpCamera;
+};
+
+// A headless engine with a small level built in code and the real physics, stepped at 1/60 s frames:
+//
+//   floor y = 0 from x = -30 to 30 (a chain tagged "wall" on the ground layer 8), with a pillar
+//   x = 6..8 up to y = 10; a "Game Over" trigger strip at y = -4; the flow controller (three hearts,
+//   checkpoint object "Start" at (0, 1)); the hero (radius 0.5, mass 1, layer 9) standing at x = 0.
+//
+// The foot probe sits under the hero's centre, the cling probe in front of him at his centre height.
+class HeroKit {
+public:
+    static constexpr int GroundLayer = 8;
+    static constexpr float HeroRadius = 0.5f;
+    static constexpr float PillarLeft = 6;
+    static constexpr float GameOverZoneY = -4;
+
+    explicit HeroKit(HeroKitOptions opts = {}) : options(std::move(opts)) {
+        char pattern[] = "/tmp/fernhop-hero-XXXXXX";
+        dataDir = mkdtemp(pattern);
+        engine::EngineOptions eo;
+        eo.headless = true;
+        eo.dataDir = dataDir;
+        eo.seed = 11;
+        eo.registerComponents = game::RegisterGameComponents;
+        engine = std::make_unique<engine::Engine>(eo);
+        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+        engine->Render().SetLogicalSize(options.screenWidth, options.screenHeight);
+        scene = &engine->NewScene("level1");
+        Build();
+        engine->RunFrame();
+    }
+
+    ~HeroKit() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    HeroKit(const HeroKit&) = delete;
+    HeroKit& operator=(const HeroKit&) = delete;
+
+    double Now() const { return engine->Context().time.time; }
+    void Frames(int n) { engine->RunFrames(n); }
+    void Seconds(double s) {
+        double end = Now() + s - 1e-9;
+        while (Now() < end) {
+            engine->RunFrame();
+        }
+    }
+    // Runs frames until `done` holds; false on time-out.
+    bool RunUntil(const std::function<bool()>& done, double timeout = 10) {
+        double end = Now() + timeout;
+        while (!done()) {
+            if (Now() > end) {
+                return false;
+            }
+            engine->RunFrame();
+        }
+        return true;
+    }
+
+    // A control pressed (or released) before the next frame samples the input.
+    void Press(engine::Control c) { engine->GetInput().SetControl(c, true); }
+    void Release(engine::Control c) { engine->GetInput().SetControl(c, false); }
+    // Pressed for one frame, released on the next.
+    void Tap(engine::Control c) {
+        Press(c);
+        Frames(1);
+        Release(c);
+        Frames(1);
+    }
+
+    engine::Vec2 Velocity() const { return body->Velocity(); }
+    engine::Vec3 HeroPosition() const { return hero->GetTransform().Position(); }
+    void PlaceHero(engine::Vec2 at, engine::Vec2 velocity = {}) {
+        hero->GetTransform().SetPosition(at);
+        body->SetVelocity(velocity);
+    }
+    bool Airborne() const { return !hero->isGround; }
+    int Vibrations() { return engine->GetServices().Vibrator().Count(); }
+
+    HeroKitOptions options;
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::Engine> engine;
+    engine::Scene* scene = nullptr;
+
+    game::GameController* control = nullptr;
+    game::PlayerController* hero = nullptr;
+    engine::Rigidbody* body = nullptr;
+    engine::Animator* animator = nullptr;
+    engine::SpriteRenderer* sprite = nullptr;
+    engine::ParticleSystem* dust = nullptr;
+    engine::ParticleSystem* blood = nullptr;
+    engine::Camera* camera = nullptr;
+    game::CameraFollow* follow = nullptr;
+
+private:
+    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at) {
+        engine::GameObject& o = scene->CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        return o;
+    }
+
+    static std::shared_ptr<const engine::AnimatorController> HeroAnimator() {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddParameter("speed", engine::AnimatorParameterType::Float)
+            .AddParameter("isJump", engine::AnimatorParameterType::Bool)
+            .AddParameter("isCling", engine::AnimatorParameterType::Bool)
+            .AddParameter("isBleed", engine::AnimatorParameterType::Bool)
+            .AddParameter("isFire", engine::AnimatorParameterType::Bool)
+            .AddState("idle", {});
+        return c;
+    }
+
+    void Build() {
+        engine::GameObject& terrain = AddObject("Terrain", {0, 0});
+        terrain.SetTag("wall");
+        terrain.SetLayer(GroundLayer);
+        terrain.AddComponent<engine::ChainCollider>()->points = {{-30, 0}, {PillarLeft, 0}, {PillarLeft, 10},
+                                                                 {8, 10},  {8, 0},          {30, 0}};
+
+        engine::GameObject& zone = AddObject("Game Over Zone", {0, GameOverZoneY});
+        zone.SetTag("Game Over");
+        auto* zoneBox = zone.AddComponent<engine::BoxCollider>();
+        zoneBox->size = {400, 1};
+        zoneBox->SetTrigger(true);
+
+        engine::GameObject& flow = AddObject("GameController", {0, -50});
+        control = flow.AddComponent<game::GameController>();
+        control->currentCheckpoint = &AddObject("Start", {0, 1});
+
+        dust = AddObject("Landing Dust", {0, 0}).AddComponent<engine::ParticleSystem>();
+        blood = AddObject("Blood", {0, 0}).AddComponent<engine::ParticleSystem>();
+
+        engine::GameObject& heroObj = AddObject("Hero", {0, HeroRadius});
+        heroObj.SetTag("Player");
+        heroObj.SetLayer(9);
+        body = heroObj.AddComponent<engine::Rigidbody>();
+        body->fixedRotation = true;
+        heroObj.AddComponent<engine::CircleCollider>()->radius = HeroRadius;
+        sprite = heroObj.AddComponent<engine::SpriteRenderer>();
+        animator = heroObj.AddComponent<engine::Animator>();
+        animator->SetController(HeroAnimator());
+        hero = heroObj.AddComponent<game::PlayerController>();
+        hero->autoRun = options.autoRun;
+        hero->whatIsGround = 1 << GroundLayer;
+        hero->groundCheck = {0, -HeroRadius};
+        hero->groundCheck2 = {HeroRadius + 0.1f, 0};
+        hero->groundCheckRadius = 0.15f;
+        hero->movingPlatform = dust;
+        hero->bloodParticle = blood;
+
+        if (options.camera) {
+            engine::GameObject& cam = AddObject("Main Camera", {0, 0});
+            camera = cam.AddComponent<engine::Camera>();
+            follow = cam.AddComponent<game::CameraFollow>();
+            follow->maxX = 20;
+            if (options.setUpCamera) {
+                options.setUpCamera(*follow);
+            }
+        }
+    }
+};

@@ -1,0 +1,233 @@
+#include "HeroKit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using engine::Control;
+
+namespace {
+
+constexpr float Eps = 1e-4f;
+
+// Runs until the hero has left the ground after a jump.
+void LeaveGround(HeroKit& kit) {
+    ASSERT_TRUE(kit.RunUntil([&] { return !kit.hero->isGround; }, 1));
+}
+
+} // namespace
+
+TEST(PlayerStart, StandsOnTheFloorWithTheAirJumpArmedAndTheDustPlayedOnce) {
+    HeroKit kit;
+    kit.Frames(30);
+    EXPECT_TRUE(kit.hero->isGround);
+    EXPECT_TRUE(kit.hero->isGround1);
+    EXPECT_FALSE(kit.hero->isCling);
+    EXPECT_TRUE(kit.hero->isDoubleJump);
+    EXPECT_EQ(kit.hero->statePlayer, game::PlayerController::State::boot);
+    EXPECT_FALSE(kit.hero->isBoot);
+    EXPECT_FLOAT_EQ(kit.hero->speed, 5);
+    EXPECT_FALSE(kit.hero->isMovingPlatform); // spent on the first frame on the ground
+    EXPECT_TRUE(kit.dust->IsPlaying());
+    EXPECT_NEAR(kit.HeroPosition().y, HeroKit::HeroRadius, 0.05f);
+}
+
+// ---- jumps ----------------------------------------------------------------------------------------
+
+struct JumpCase {
+    const char* name;
+    Control control;
+};
+
+class PlayerJumps : public ::testing::TestWithParam<JumpCase> {};
+
+TEST_P(PlayerJumps, GroundJumpIs13AirJumpIs12AndAThirdPressDoesNothing) {
+    HeroKit kit;
+    kit.Frames(10);
+    kit.Press(GetParam().control);
+    kit.Frames(1);
+    EXPECT_FLOAT_EQ(kit.Velocity().y, 13);
+    kit.Release(GetParam().control);
+    LeaveGround(kit);
+
+    kit.Press(GetParam().control);
+    kit.Frames(1);
+    EXPECT_FLOAT_EQ(kit.Velocity().y, 12);
+    EXPECT_FALSE(kit.hero->isDoubleJump);
+    kit.Release(GetParam().control);
+    kit.Frames(3);
+
+    float before = kit.Velocity().y;
+    kit.Press(GetParam().control);
+    kit.Frames(3);
+    EXPECT_LT(kit.Velocity().y, before); // gravity only
+    kit.Release(GetParam().control);
+
+    // Landing re-arms the air jump.
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->isGround1; }, 5));
+    EXPECT_TRUE(kit.hero->isDoubleJump);
+}
+
+INSTANTIATE_TEST_SUITE_P(UpArrowAndTouchButton, PlayerJumps,
+                         ::testing::Values(JumpCase{"UpArrow", Control::KeyUp},
+                                           JumpCase{"TouchJump", Control::TouchJump}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PlayerJumps, ClingOnAWallCountsAsGroundAndJumpsAt14) {
+    HeroKit kit;
+    kit.Frames(5);
+    // In the air beside the pillar, pressing into it.
+    kit.PlaceHero({HeroKit::PillarLeft - 1.5f, 5});
+    kit.Press(Control::KeyRight);
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->isCling && !kit.hero->isGround1; }, 1));
+    kit.Frames(1);
+    ASSERT_TRUE(kit.hero->isCling);
+    EXPECT_TRUE(kit.hero->isGround);
+    EXPECT_FALSE(kit.hero->isGround1);
+    EXPECT_FLOAT_EQ(kit.hero->jumpForce, 14);
+
+    kit.Press(Control::TouchJump);
+    kit.Frames(1);
+    EXPECT_FLOAT_EQ(kit.Velocity().y, 14);
+    EXPECT_TRUE(kit.hero->isDoubleJump);
+}
+
+TEST(PlayerJumps, TouchingTheWallReArmsTheSpentAirJump) {
+    HeroKit kit;
+    kit.Frames(5);
+    kit.PlaceHero({HeroKit::PillarLeft - 2.5f, 3});
+    kit.Frames(2);
+    kit.Tap(Control::TouchJump); // air jump, far from the wall
+    ASSERT_FALSE(kit.hero->isDoubleJump);
+    kit.Press(Control::KeyRight);
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->isCling; }, 1));
+    EXPECT_TRUE(kit.hero->isDoubleJump);
+}
+
+// ---- running and steering -------------------------------------------------------------------------
+
+TEST(PlayerRun, TouchButtonsAndButtonBindingsRunTheSameHandlers) {
+    for (bool viaBinding : {false, true}) {
+        SCOPED_TRACE(viaBinding ? "bound methods" : "input controls");
+        HeroKit kit;
+        kit.Frames(5);
+        auto down = [&](Control c, const char* method) {
+            if (viaBinding) {
+                kit.hero->CallMethod(method);
+            } else {
+                kit.Press(c);
+            }
+            kit.Frames(1);
+        };
+        auto up = [&](Control c, const char* method) {
+            if (viaBinding) {
+                kit.hero->CallMethod(method);
+            } else {
+                kit.Release(c);
+            }
+            kit.Frames(1);
+        };
+
+        down(Control::TouchLeft, "MoveLeftDown");
+        kit.Frames(10);
+        EXPECT_FLOAT_EQ(kit.Velocity().x, -5);
+        EXPECT_TRUE(kit.hero->GetTransform().Rotation().FacesLeft());
+        EXPECT_TRUE(kit.hero->IsActive());
+        up(Control::TouchLeft, "MoveLeftUp");
+        EXPECT_FALSE(kit.hero->IsActive());
+        kit.Seconds(0.15);
+        EXPECT_NEAR(kit.Velocity().x, 0, Eps);
+
+        down(Control::TouchRight, "MoveRightDown");
+        kit.Frames(10);
+        EXPECT_FLOAT_EQ(kit.Velocity().x, 5);
+        EXPECT_FALSE(kit.hero->GetTransform().Rotation().FacesLeft());
+        up(Control::TouchRight, "MoveRightUp");
+        kit.Seconds(0.15);
+        EXPECT_NEAR(kit.Velocity().x, 0, Eps);
+    }
+}
+
+TEST(PlayerRun, QuickChangeOfDirectionStopsForOneMomentWhenTheOldStopFires) {
+    HeroKit kit;
+    kit.Frames(5);
+    kit.Press(Control::TouchRight);
+    kit.Frames(20);
+    ASSERT_FLOAT_EQ(kit.Velocity().x, 5);
+
+    kit.Release(Control::TouchRight);
+    kit.Frames(1);
+    double releasedAt = kit.Now();
+    kit.Press(Control::TouchLeft);
+    std::vector<double> stoppedAt;
+    for (int i = 0; i < 20; ++i) {
+        kit.Frames(1);
+        if (std::fabs(kit.Velocity().x) < Eps) {
+            stoppedAt.push_back(kit.Now() - releasedAt);
+        }
+    }
+    ASSERT_EQ(stoppedAt.size(), 1u);
+    EXPECT_NEAR(stoppedAt[0], 0.1, 1.0 / 60 + 1e-6);
+    EXPECT_FLOAT_EQ(kit.Velocity().x, -5);
+}
+
+TEST(PlayerRun, ArrowKeysRunAndTheirReleaseStopsAfterATenthOfASecond) {
+    HeroKit kit;
+    kit.Frames(5);
+    kit.Press(Control::KeyLeft);
+    kit.Frames(10);
+    EXPECT_FLOAT_EQ(kit.Velocity().x, -5);
+    EXPECT_TRUE(kit.hero->GetTransform().Rotation().FacesLeft());
+    kit.Release(Control::KeyLeft);
+    kit.Frames(1);
+    EXPECT_FALSE(kit.hero->isMoveLeft);
+    kit.Frames(3);
+    EXPECT_LT(kit.Velocity().x, -1); // still sliding
+    kit.Seconds(0.1);
+    EXPECT_NEAR(kit.Velocity().x, 0, Eps);
+}
+
+TEST(PlayerRun, AutoRunStartsRightAtSixAndTheRightButtonsReleaseStopsIt) {
+    HeroKitOptions o;
+    o.autoRun = true;
+    HeroKit kit(o);
+    kit.Frames(10);
+    EXPECT_FLOAT_EQ(kit.hero->speed, 6);
+    EXPECT_FLOAT_EQ(kit.Velocity().x, 6);
+    kit.Tap(Control::TouchRight);
+    kit.Seconds(0.2);
+    EXPECT_NEAR(kit.Velocity().x, 0, Eps);
+    kit.Seconds(0.5);
+    EXPECT_NEAR(kit.Velocity().x, 0, Eps);
+}
+
+TEST(PlayerRun, LandingAfterATenthOfASecondInTheAirRaisesDustWhereTheHeroLands) {
+    HeroKit kit;
+    kit.Frames(5);
+    kit.PlaceHero({3, 2});
+    kit.Frames(2);
+    EXPECT_TRUE(kit.RunUntil([&] { return kit.hero->isMovingPlatform; }, 1));
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->isGround1; }, 2));
+    // Re-arming waits still running from the last tenth of a second in the air replay the burst
+    // until they are spent.
+    kit.Seconds(0.15);
+    EXPECT_FALSE(kit.hero->isMovingPlatform);
+    EXPECT_TRUE(kit.dust->IsPlaying());
+    EXPECT_NEAR(kit.dust->GetTransform().Position().x, 3, 0.01f);
+    EXPECT_NEAR(kit.dust->GetTransform().Position().y, kit.HeroPosition().y, 0.01f);
+}
+
+TEST(PlayerRun, AnimatorFollowsSpeedGroundAndCling) {
+    HeroKit kit;
+    kit.Frames(5);
+    kit.Press(Control::TouchLeft);
+    kit.Frames(5);
+    EXPECT_FLOAT_EQ(kit.animator->GetFloat("speed"), 5);
+    EXPECT_TRUE(kit.animator->GetBool("isJump")); // set to "on the ground"
+    kit.Tap(Control::TouchJump);
+    LeaveGround(kit);
+    kit.Frames(1);
+    EXPECT_FALSE(kit.animator->GetBool("isJump"));
+    EXPECT_FALSE(kit.animator->GetBool("isCling"));
+}
