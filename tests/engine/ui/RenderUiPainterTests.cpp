@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char* AtlasJson = R"({
   "image": "atlas.png", "width": 64, "height": 32, "pixelsPerUnit": 16,
-  "sprites": {"tile": {"x": 48, "y": 0, "w": 8, "h": 8, "pivotX": 0, "pivotY": 0}},
+  "sprites": {"tile": {"x": 48, "y": 0, "w": 8, "h": 8, "pivotX": 0, "pivotY": 0},
+              "icon/0": {"x": 40, "y": 0, "w": 8, "h": 4, "pivotX": 0, "pivotY": 0}},
   "fonts": {"small": {"lineHeight": 8, "baseline": 7, "glyphs": {
       "A": {"x": 0, "y": 16, "w": 5, "h": 8, "advance": 6, "offsetY": 0},
       "B": {"x": 6, "y": 16, "w": 5, "h": 8, "advance": 6, "offsetY": 0}}}}
@@ -68,14 +69,19 @@ TEST_F(UiOnRenderer, ImagesAndTilesBecomeScreenSprites) {
     tiled.sprite = "tile";
     tiled.tiled = true;
     Image(*canvas, "missing", {0, 0, 5, 5}).sprite = "no-such-sprite";
+    UiImage& still = Image(*canvas, "still", {0, 200, 40, 40});
+    still.sprite = "icon";
+    still.preserveAspect = true;
 
     std::vector<DrawItem> items = Overlay();
-    ASSERT_EQ(items.size(), 4u) << "the missing sprite draws nothing";
+    ASSERT_EQ(items.size(), 5u) << "the missing sprite draws nothing";
     EXPECT_EQ(items[0].dest, ScreenRect(10, 10, 64, 32));
     EXPECT_FLOAT_EQ(items[0].color.a, 0.3f);
     EXPECT_EQ(items[1].dest, ScreenRect(100, 100, 8, 8));
     EXPECT_EQ(items[2].dest, ScreenRect(108, 100, 8, 8));
     EXPECT_EQ(items[3].dest, ScreenRect(116, 100, 4, 8)) << "the last tile ends at the edge";
+    EXPECT_EQ(items[4].sprite, "icon/0") << "a still picture is named without its frame number";
+    EXPECT_EQ(items[4].dest, ScreenRect(0, 210, 40, 20));
 }
 
 } // namespace
