@@ -36,6 +36,12 @@ bool EnabledCanvas(const GameObject& object) {
 UiSystem::UiSystem(EngineContext& engineContext, TouchButtons* touchButtons)
     : context(engineContext), touch(touchButtons) {}
 
+UiSystem::~UiSystem() {
+    if (context.ui == this) {
+        context.ui = nullptr;
+    }
+}
+
 void UiSystem::SetWindowSize(int width, int height) {
     mapping = ScreenMapping(width, height);
     Layout();

@@ -37,6 +37,8 @@ public:
     explicit UiSystem(EngineContext& context, TouchButtons* touch = nullptr);
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
+    // Components still alive afterwards find no UI to sign off from instead of a dangling one.
+    ~UiSystem();
 
     void SetWindowSize(int width, int height);
     const ScreenMapping& Mapping() const { return mapping; }
