@@ -5,8 +5,17 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "game/level/AudioController.hpp"
+#include "game/level/CameraFollow.hpp"
+#include "game/level/CheckpointControl.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/LevelTrace.hpp"
+#include "game/level/GameDataController.hpp"
+#include "game/level/LoadingScreen.hpp"
+#include "game/level/PauseManager.hpp"
+#include "game/menus/AdsManager.hpp"
+#include "game/menus/LeaderboardController.hpp"
+#include "game/player/PlayerController.hpp"
 
 #include <charconv>
 #include <iostream>
@@ -54,7 +63,18 @@ bool MenuShown(engine::GameObject* menu) {
 
 } // namespace
 
-void RegisterGameComponents(engine::ComponentRegistry& /*registry*/) {}
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    registry.Register<AudioController>();
+    registry.Register<CameraFollow>();
+    registry.Register<CheckpointControl>();
+    registry.Register<GameController>();
+    registry.Register<GameDataController>();
+    registry.Register<LoadingScreen>();
+    registry.Register<PauseManager>();
+    registry.Register<AdsManager>();
+    registry.Register<LeaderboardController>();
+    registry.Register<PlayerController>();
+}
 
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
     hooks.firstScene = "Demo";

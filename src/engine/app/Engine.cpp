@@ -10,14 +10,8 @@
 #include "engine/input/SdlInputSource.hpp"
 #include "engine/input/TouchButtons.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-#include "engine/render/Animator.hpp"
-#include "engine/render/Camera.hpp"
-#include "engine/render/LineRenderer.hpp"
-#include "engine/render/ParallaxLayer.hpp"
-#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/RenderComponents.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/render/SpriteRenderer.hpp"
-#include "engine/render/TextRenderer.hpp"
 #include "engine/scenes/SceneLoader.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
@@ -25,6 +19,7 @@
 #include "engine/scenes/TiledImporter.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/ui/UiComponents.hpp"
 
 #include <SDL.h>
 
@@ -103,15 +98,10 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
 
     PhysicsWorld::RegisterComponents(registry);
     AudioSystem::RegisterComponents(registry);
-    registry.Register<SpriteRenderer>();
-    registry.Register<Camera>();
-    registry.Register<LineRenderer>();
-    registry.Register<ParticleSystem>();
-    registry.Register<TextRenderer>();
-    registry.Register<ParallaxLayer>();
-    registry.Register<Animator>();
+    RegisterRenderComponents(registry);
     registry.Register<DemoSteering>();
     registry.Register<DemoBlinker>();
+    RegisterUiComponents(registry);
     if (options.registerComponents) {
         options.registerComponents(registry);
     }
