@@ -19,7 +19,9 @@
 #include "engine/scenes/TiledImporter.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/ui/RenderUiPainter.hpp"
 #include "engine/ui/UiComponents.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <SDL.h>
 
@@ -168,6 +170,13 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
         context.log.Warning("no atlas at " + atlas.string() + " (build the assets target)");
     }
     context.render = render.get();
+    uiSystem = std::make_unique<UiSystem>(context, touch.get());
+    uiSystem->SetWindowSize(options.windowWidth, options.windowHeight);
+    context.ui = uiSystem.get();
+    render->SetOverlay([this](RenderSystem& r) {
+        RenderUiPainter painter(r);
+        uiSystem->Draw(painter);
+    });
     if (!options.headless) {
         sdlInput =
             std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
@@ -194,6 +203,8 @@ Engine::~Engine() {
     if (store) {
         store->Flush();
     }
+    context.ui = nullptr;
+    uiSystem.reset();
     render.reset();
     audio.reset();
     if (sdlStarted) {
@@ -269,16 +280,47 @@ void Engine::PumpEvents() {
         if (e.type == SDL_QUIT) {
             quitRequested = true;
         }
-        if (sdlInput) {
+        if (sdlInput && !RouteToUi(e)) {
             sdlInput->Handle(e);
         }
     }
     if (sdlInput && sdlInput->FocusLost()) {
         sdlInput->ClearFocusLost();
         store->Flush();
+        uiSystem->ReleaseAllPointers();
         if (onFocusLost) {
             onFocusLost(*this);
         }
+    }
+}
+
+bool Engine::RouteToUi(const SDL_Event& e) {
+    float w = static_cast<float>(sdlInput->WindowWidth()), h = static_cast<float>(sdlInput->WindowHeight());
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) {
+            return false;
+        }
+        return e.type == SDL_MOUSEBUTTONDOWN
+                   ? uiSystem->PointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y))
+                   : uiSystem->PointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) {
+            return false;
+        }
+        return uiSystem->PointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+    case SDL_FINGERDOWN:
+        return uiSystem->PointerDown(e.tfinger.x * w, e.tfinger.y * h,
+                                     static_cast<std::int64_t>(e.tfinger.fingerId));
+    case SDL_FINGERMOTION:
+        return uiSystem->PointerMove(e.tfinger.x * w, e.tfinger.y * h,
+                                     static_cast<std::int64_t>(e.tfinger.fingerId));
+    case SDL_FINGERUP:
+        return uiSystem->PointerUp(e.tfinger.x * w, e.tfinger.y * h,
+                                   static_cast<std::int64_t>(e.tfinger.fingerId));
+    default:
+        return false;
     }
 }
 
@@ -305,7 +347,10 @@ void Engine::RunFrame() {
         PumpEvents();
         ApplyInputSources();
     };
-    hooks.afterUpdate = [this] { services->Update(context.time.unscaledDeltaTime); };
+    hooks.afterUpdate = [this] {
+        uiSystem->Update();
+        services->Update(context.time.unscaledDeltaTime);
+    };
     hooks.draw = [this] {
         render->Draw(sceneManager->FrameScenes());
         render->Present();

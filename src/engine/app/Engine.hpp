@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+union SDL_Event;
+
 namespace engine {
 
 class AudioSystem;
@@ -92,6 +94,8 @@ private:
     void LoadConfig();
     void PumpEvents();
     void ApplyInputSources();
+    // True when the UI took the pointer event (a button or an advert overlay under it).
+    bool RouteToUi(const SDL_Event& event);
 
     EngineOptions options;
     EngineContext context;
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<TouchButtons> touch;
     std::unique_ptr<SdlInputSource> sdlInput;
     std::unique_ptr<RenderSystem> render;
+    std::unique_ptr<UiSystem> uiSystem;
     std::shared_ptr<InputScript> replay;
     std::int64_t replayStartFrame = 0;
     std::shared_ptr<InputRecorder> recorder;
