@@ -1,0 +1,289 @@
+#pragma once
+
+#include "engine/app/Engine.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scenes/AsyncLoad.hpp"
+#include "engine/services/ScriptedAdService.hpp"
+#include "engine/services/ScriptedLeaderboardService.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "engine/ui/UiText.hpp"
+#include "game/GameComponents.hpp"
+#include "game/level/AudioController.hpp"
+#include "game/level/CheckpointControl.hpp"
+#include "game/level/GameController.hpp"
+#include "game/level/GameDataController.hpp"
+#include "game/level/LoadingScreen.hpp"
+#include "game/menus/AdsManager.hpp"
+#include "game/menus/LeaderboardController.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+// What a level scene of the tests holds besides the flow controller and the counters.
+struct LevelRigOptions {
+    bool hero = true;
+    bool ground = true;       // a floor under the hero's start
+    bool gameOverZone = true; // a "Game Over" trigger strip below the floor
+    int interstitialInterval = 3;
+    std::string services;   // the headless services' outcomes, e.g. "ads=skip"
+    bool firstFrame = true; // run one frame once built, so every component has started
+
+    LevelRigOptions& WithoutHero() {
+        hero = false;
+        return *this;
+    }
+    LevelRigOptions& WithoutGround() {
+        ground = false;
+        return *this;
+    }
+    LevelRigOptions& WithoutGameOverZone() {
+        gameOverZone = false;
+        return *this;
+    }
+    LevelRigOptions& Interval(int value) {
+        interstitialInterval = value;
+        return *this;
+    }
+    LevelRigOptions& Services(std::string value) {
+        services = std::move(value);
+        return *this;
+    }
+    LevelRigOptions& NotStarted() {
+        firstFrame = false;
+        return *this;
+    }
+};
+
+// A headless engine with a small level scene built in code: the managers a level reaches (sound,
+// adverts, leaderboards, loading screen), the counters with their HUD labels, the flow controller
+// with its menus, effects and kill zone, a floor and the hero. Frames are 1/60 s.
+class LevelRig {
+public:
+    static constexpr int ClipCount = 18;
+    static constexpr float KillZoneY = -12;
+    static constexpr float GameOverZoneY = -4;
+
+    explicit LevelRig(const std::function<void(engine::ProgressStore&)>& preset = {},
+                      LevelRigOptions opts = {})
+        : options(std::move(opts)) {
+        char pattern[] = "/tmp/fernhop-level-XXXXXX";
+        dataDir = mkdtemp(pattern);
+        engine::EngineOptions eo;
+        eo.headless = true;
+        eo.dataDir = dataDir;
+        eo.serviceScript = options.services;
+        eo.seed = 7;
+        eo.registerComponents = game::RegisterGameComponents;
+        engine = std::make_unique<engine::Engine>(eo);
+        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+        for (int i = 0; i < ClipCount; ++i) {
+            engine->Audio().DefineSilentClip(Clip(i), 2.0);
+        }
+        if (preset) {
+            preset(engine->Store());
+        }
+        scene = &engine->NewScene("level1");
+        Build();
+        if (options.firstFrame) {
+            engine->RunFrame();
+        }
+    }
+
+    ~LevelRig() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    LevelRig(const LevelRig&) = delete;
+    LevelRig& operator=(const LevelRig&) = delete;
+
+    static std::string Clip(int index) { return "clip" + std::to_string(index); }
+
+    engine::ProgressStore& Store() { return engine->Store(); }
+    engine::Scene& Scene() { return *scene; }
+    double Now() const { return engine->Context().time.time; }
+    void Frames(int n) { engine->RunFrames(n); }
+    void Seconds(double s) {
+        double end = Now() + s - 1e-9;
+        while (Now() < end) {
+            engine->RunFrame();
+        }
+    }
+    // Runs frames until `done` holds; the game seconds it took, or a negative number on time-out.
+    double RunUntil(const std::function<bool()>& done, double timeout = 20) {
+        double start = Now();
+        while (!done()) {
+            if (Now() - start > timeout) {
+                return -1;
+            }
+            engine->RunFrame();
+        }
+        return Now() - start;
+    }
+
+    // Times a clip of the controller's list has been played, as music or as a one-shot.
+    std::size_t Played(int index) const {
+        const auto& log = engine->Audio().Played();
+        return log.Count(Clip(index), engine::AudioEvent::Play) +
+               log.Count(Clip(index), engine::AudioEvent::OneShot);
+    }
+    engine::ScriptedAdService& Ads() { return *engine->GetServices().ScriptedAds(); }
+    engine::ScriptedLeaderboardService& Boards() { return *engine->GetServices().ScriptedLeaderboards(); }
+    int Vibrations() { return engine->GetServices().Vibrator().Count(); }
+    // The scene the loading screen was asked for, once its one-second wait is over; empty when none.
+    std::string LoadRequested() {
+        const auto& handle = loading->Handle();
+        return handle ? handle->sceneName : std::string{};
+    }
+
+    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at,
+                                  engine::GameObject* parent = nullptr) {
+        engine::GameObject& o = scene->CreateObject(name, parent);
+        o.GetTransform().SetPosition(at);
+        return o;
+    }
+    // A checkpoint post (or, named "Target", the level end) with its flag, as a trigger box.
+    game::CheckpointControl& AddPost(const std::string& name, engine::Vec2 at, float minY = 0,
+                                     float maxY = 2) {
+        engine::GameObject& post = AddObject(name, at);
+        auto* box = post.AddComponent<engine::BoxCollider>();
+        box->size = {1, 3};
+        box->SetTrigger(true);
+        engine::GameObject& flagObj = AddObject(name + " Flag", {at.x, minY - 1}, &post);
+        auto* checkpoint = post.AddComponent<game::CheckpointControl>();
+        checkpoint->flag = &flagObj;
+        checkpoint->minY = minY;
+        checkpoint->maxY = maxY;
+        return *checkpoint;
+    }
+    // Moves the hero to a point; physics carries the move over at the next step.
+    void PlaceHero(engine::Vec2 at) {
+        hero->GetTransform().SetPosition(at);
+        hero->playerRigid->SetVelocity({0, 0});
+    }
+
+    LevelRigOptions options;
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::Engine> engine;
+    engine::Scene* scene = nullptr;
+
+    game::AudioController* audio = nullptr;
+    game::AdsManager* ads = nullptr;
+    game::LeaderboardController* board = nullptr;
+    game::LoadingScreen* loading = nullptr;
+    game::GameDataController* data = nullptr;
+    game::GameController* control = nullptr;
+    game::PlayerController* hero = nullptr;
+    engine::BoxCollider* killZone = nullptr;
+    engine::UiText* txtCoin = nullptr;
+    engine::UiText* txtBullet = nullptr;
+    engine::UiImage* continueButton = nullptr;
+
+private:
+    engine::GameObject& Hidden(const std::string& name) {
+        engine::GameObject& o = AddObject(name, {0, 0});
+        o.SetActive(false);
+        return o;
+    }
+    engine::UiText* Label(const std::string& name) {
+        return AddObject(name, {0, 0}).AddComponent<engine::UiText>();
+    }
+    engine::ParticleSystem* Effect(const std::string& name) {
+        return AddObject(name, {0, 0}).AddComponent<engine::ParticleSystem>();
+    }
+
+    void Build() {
+        engine::GameObject& sound = AddObject("Audio", {0, 0});
+        auto* musicSource = sound.AddComponent<engine::AudioSource>();
+        musicSource->music = true;
+        musicSource->loop = true;
+        auto* effects = sound.AddComponent<engine::AudioSource>();
+        audio = sound.AddComponent<game::AudioController>();
+        audio->music = musicSource;
+        audio->sound = effects;
+        for (int i = 0; i < ClipCount; ++i) {
+            audio->listAudioClip.push_back(Clip(i));
+        }
+
+        ads = AddObject("Ads", {0, 0}).AddComponent<game::AdsManager>();
+        ads->intervalShowInterstitial = options.interstitialInterval;
+        board = AddObject("Leaderboards", {0, 0}).AddComponent<game::LeaderboardController>();
+
+        engine::GameObject& loadingObj = AddObject("Loading", {0, 0});
+        loading = loadingObj.AddComponent<game::LoadingScreen>();
+        loading->loadingScreen = &Hidden("Loading Overlay");
+        loading->loadingText = Label("Loading Text");
+
+        data = AddObject("Game Data", {0, 0}).AddComponent<game::GameDataController>();
+        txtCoin = Label("Coin Label");
+        txtBullet = Label("Bullet Label");
+        data->txtCoin = txtCoin;
+        data->txtBullet = txtBullet;
+
+        engine::GameObject& flow = AddObject("GameController", {0, KillZoneY});
+        killZone = flow.AddComponent<engine::BoxCollider>();
+        killZone->size = {400, 1};
+        control = flow.AddComponent<game::GameController>();
+        control->bulletGun = Effect("Bullet Gun");
+        control->coinSelected = Effect("Coin Selected");
+        control->starwin1 = Effect("Star Win 1");
+        control->starwin2 = Effect("Star Win 2");
+        control->heartCollected = Effect("Heart Collected");
+        control->currentCheckpoint = &AddObject("Start", {0, 1});
+        control->blood1 = &AddObject("Heart 1", {0, 0});
+        control->blood2 = &AddObject("Heart 2", {0, 0});
+        control->blood3 = &AddObject("Heart 3", {0, 0});
+        control->star1 = &Hidden("Star 1");
+        control->star2 = &Hidden("Star 2");
+        control->star3 = &Hidden("Star 3");
+        control->buttonsWin = &Hidden("Win Buttons");
+        control->pauseMenu = &Hidden("Pause Menu");
+        control->gameOverMenu = &Hidden("Game Over Menu");
+        control->winGameMenu = &Hidden("Win Menu");
+        control->continueMenu = &Hidden("Continue Menu");
+        engine::GameObject& buttonObj = AddObject("Continue Button", {0, 0}, control->continueMenu);
+        continueButton = buttonObj.AddComponent<engine::UiImage>();
+        control->buttonContinue = &buttonObj;
+        control->levelInWingame = Label("Win Level Name");
+        control->levelInGameOver = Label("Game Over Level Name");
+        control->continueTime = Label("Continue Time");
+
+        if (options.ground) {
+            AddObject("Ground", {0, -0.5f}).AddComponent<engine::BoxCollider>()->size = {40, 1};
+        }
+        if (options.gameOverZone) {
+            engine::GameObject& zone = AddObject("Game Over Zone", {0, GameOverZoneY});
+            zone.SetTag("Game Over");
+            auto* box = zone.AddComponent<engine::BoxCollider>();
+            box->size = {400, 1};
+            box->SetTrigger(true);
+        }
+        if (options.hero) {
+            engine::GameObject& heroObj = AddObject("Hero", {0, 0.45f});
+            heroObj.SetTag("Player");
+            heroObj.SetLayer(9);
+            auto* body = heroObj.AddComponent<engine::Rigidbody>();
+            body->fixedRotation = true;
+            heroObj.AddComponent<engine::CircleCollider>()->radius = 0.45f;
+            heroObj.AddComponent<engine::SpriteRenderer>();
+            heroObj.AddComponent<engine::Animator>();
+            hero = heroObj.AddComponent<game::PlayerController>();
+        }
+    }
+};
