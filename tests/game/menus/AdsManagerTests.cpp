@@ -1,0 +1,222 @@
+#include "engine/app/Engine.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/services/ScriptedAdService.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "game/level/GameController.hpp"
+#include "game/menus/AdsManager.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Outcome = engine::ServiceScript::AdOutcome;
+
+// Stands in for the level map: the manager refreshes its coin label by calling LoadCoin by name.
+class LevelManager : public engine::Component {
+public:
+    FERNHOP_COMPONENT(LevelManager)
+    int coinLabelRefreshes = 0;
+    void Methods(engine::MethodList& m) override {
+        m.Add("LoadCoin", [this] { ++coinLabelRefreshes; });
+    }
+};
+
+std::filesystem::path FreshDir(const char* what) {
+    std::string pattern = std::string("/tmp/fernhop-ads-") + what + "-XXXXXX";
+    return mkdtemp(pattern.data());
+}
+
+// A headless engine whose first scene ("Home") holds the advert manager.
+class AdsFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Build(); }
+
+    void Build(const std::function<void(engine::ProgressStore&)>& preset = {}) {
+        dataDir = FreshDir("data");
+        engine::EngineOptions options;
+        options.headless = true;
+        options.dataDir = dataDir;
+        engine = std::make_unique<engine::Engine>(options);
+        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+        if (preset) {
+            preset(engine->Store());
+        }
+        manager = engine->NewScene("Home").CreateObject("Ads").AddComponent<game::AdsManager>();
+        engine->RunFrame();
+    }
+
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    engine::ScriptedAdService& Service() { return *engine->GetServices().ScriptedAds(); }
+    engine::ProgressStore& Store() { return engine->Store(); }
+
+    // A level scene whose flow controller has just lost the hero's last heart.
+    game::GameController& EnterLevel() {
+        auto* control =
+            engine->NewScene("level4").CreateObject("GameController").AddComponent<game::GameController>();
+        engine->RunFrame();
+        control->blood = 0;
+        return *control;
+    }
+    LevelManager& EnterMap() {
+        auto* map = engine->NewScene("LevelManager").CreateObject("Map").AddComponent<LevelManager>();
+        engine->RunFrame();
+        return *map;
+    }
+    void PlayVideo(Outcome outcome) {
+        engine->GetServices().Script().rewardedVideo = outcome;
+        manager->ShowRewardBasedVideo();
+        engine->RunFrames(2);
+    }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::Engine> engine;
+    game::AdsManager* manager = nullptr;
+};
+
+TEST_F(AdsFixture, FirstManagerSetsUpTheServiceAndOutlivesLaterCopies) {
+    EXPECT_TRUE(Service().IsInitialised());
+    EXPECT_TRUE(Service().HasPrivacyConsent());
+    EXPECT_EQ(game::AdsManager::Instance(), manager);
+    EXPECT_EQ(&manager->GetScene(), &engine->Scenes().Kept());
+
+    engine::Scene& map = engine->NewScene("LevelManager");
+    map.CreateObject("Ads copy").AddComponent<game::AdsManager>();
+    auto* levels = map.CreateObject("Map").AddComponent<LevelManager>();
+    engine->RunFrame();
+    EXPECT_EQ(map.Find("Ads copy", true), nullptr);
+    EXPECT_EQ(game::AdsManager::Instance(), manager);
+
+    Store().SetInt("Coin", 10);
+    Store().SetInt("InviteAds", 1);
+    PlayVideo(Outcome::Complete);
+    EXPECT_EQ(Store().GetInt("Coin", 0), 40) << "one manager, one payout";
+    EXPECT_EQ(levels->coinLabelRefreshes, 1);
+}
+
+TEST_F(AdsFixture, RewardedVideoResultsGoWhereInviteAdsSays) {
+    struct Case {
+        const char* what;
+        bool onMap;
+        int inviteAds;
+        Outcome outcome;
+        bool respawned;
+        bool gameOver;
+        int coinsAdded;
+    };
+    const Case cases[] = {
+        {"continue video watched", false, 0, Outcome::Complete, true, false, 0},
+        {"continue video skipped", false, 0, Outcome::Skip, false, true, 0},
+        {"continue video not shown", false, 0, Outcome::Unfilled, false, false, 0},
+        {"free coins watched", true, 1, Outcome::Complete, false, false, 30},
+        {"free coins skipped", true, 1, Outcome::Skip, false, false, 0},
+        {"free coins failed", true, 1, Outcome::Fail, false, false, 0},
+        {"continue video ending after the level was left", true, 0, Outcome::Complete, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        Build([](engine::ProgressStore& s) { s.SetInt("Coin", 120); });
+        game::GameController* control = c.onMap ? nullptr : &EnterLevel();
+        LevelManager* map = c.onMap ? &EnterMap() : nullptr;
+        Store().SetInt("InviteAds", c.inviteAds);
+
+        PlayVideo(c.outcome);
+        engine->RunSeconds(1.1); // the respawn takes a second
+        EXPECT_EQ(Store().GetInt("Coin", 0), 120 + c.coinsAdded);
+        EXPECT_EQ(Store().GetInt("InviteAds", -1), 0) << "no video is outstanding any more";
+        if (control) {
+            EXPECT_EQ(control->blood == 3, c.respawned);
+            EXPECT_EQ(control->isGameOver, c.gameOver);
+        }
+        if (map) {
+            EXPECT_EQ(map->coinLabelRefreshes, c.coinsAdded > 0 ? 1 : 0);
+            EXPECT_EQ(engine->ActiveScene()->Find("GameController"), nullptr)
+                << "no level flow is made on the map";
+        }
+    }
+}
+
+TEST_F(AdsFixture, ASkippedFreeCoinsVideoLeavesTheNextContinueVideoARespawn) {
+    EnterMap();
+    Store().SetInt("InviteAds", 1);
+    PlayVideo(Outcome::Skip);
+    game::GameController& control = EnterLevel();
+    control.isGameOver = true;
+    PlayVideo(Outcome::Complete);
+    engine->RunSeconds(1.1);
+    EXPECT_EQ(control.blood, 3);
+    EXPECT_FALSE(control.isGameOver);
+    EXPECT_EQ(Store().GetInt("Coin", 0), 0) << "not paid out as coins";
+}
+
+TEST_F(AdsFixture, AFlagLeftFromAnEarlierRunIsClearedWhenTheGameStarts) {
+    TearDown();
+    Build([](engine::ProgressStore& s) { s.SetInt("InviteAds", 1); });
+    EXPECT_EQ(Store().GetInt("InviteAds", -1), 0);
+}
+
+TEST_F(AdsFixture, BannerAndInterstitialReachTheService) {
+    manager->ShowBanner();
+    EXPECT_TRUE(Service().IsBannerVisible());
+    manager->HideBanner();
+    EXPECT_FALSE(Service().IsBannerVisible());
+    manager->ShowInterstitial();
+    engine->RunFrame();
+    EXPECT_EQ(Service().InterstitialsShown(), 1);
+}
+
+TEST_F(AdsFixture, IntervalComesFromTheConfigWhenItIsAGoodNumber) {
+    manager->intervalShowInterstitial = 3;
+    manager->ApplyConfig(nlohmann::json::parse(R"({"intervalShowInterstitial": 5})"), "config.json");
+    EXPECT_EQ(manager->intervalShowInterstitial, 5);
+    manager->ApplyConfig(nlohmann::json::object(), "config.json");
+    EXPECT_EQ(manager->intervalShowInterstitial, 5) << "an absent value keeps the one set";
+
+    for (const char* bad : {R"("four")", "0", "-2", "2.5", "null", "[3]"}) {
+        SCOPED_TRACE(bad);
+        engine->Context().log.Clear();
+        manager->ApplyConfig(
+            nlohmann::json::parse(std::string(R"({"intervalShowInterstitial": )") + bad + "}"),
+            "assets/config.json");
+        EXPECT_EQ(manager->intervalShowInterstitial, 5);
+        EXPECT_TRUE(engine->Context().log.Contains("assets/config.json: intervalShowInterstitial"));
+    }
+}
+
+TEST(AdsConfig, TheEngineConfigReachesTheManagerOfTheFirstScene) {
+    std::filesystem::path root = FreshDir("assets");
+    std::filesystem::create_directories(root / "scenes");
+    std::ofstream(root / "config.json") << R"({"intervalShowInterstitial": 4})";
+    std::ofstream(root / "scenes" / "Home.scene.json")
+        << R"({"objects": [{"name": "Ads", "components": [{"type": "AdsManager", "intervalShowInterstitial": 3}]}]})";
+    {
+        engine::EngineOptions options;
+        options.headless = true;
+        options.dataDir = root / "data";
+        options.assetsDir = root;
+        options.registerComponents = [](engine::ComponentRegistry& r) { r.Register<game::AdsManager>(); };
+        options.onStart = [](engine::Engine& e) { game::AdsManager::UseEngineConfig(e); };
+        engine::Engine engine(options);
+        engine.Context().log.SetEchoLevel(engine::Log::Level::Error);
+        ASSERT_TRUE(engine.LoadScene("Home").empty());
+        ASSERT_NE(game::AdsManager::Instance(), nullptr);
+        EXPECT_EQ(game::AdsManager::Instance()->intervalShowInterstitial, 4);
+    }
+    std::filesystem::remove_all(root);
+}
+
+} // namespace
