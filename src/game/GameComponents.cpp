@@ -5,12 +5,20 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "game/blocks/BrickController.hpp"
+#include "game/blocks/BulletItemControl.hpp"
+#include "game/blocks/BulletTranslate.hpp"
+#include "game/blocks/CoinItemController.hpp"
+#include "game/blocks/HearItemController.hpp"
+#include "game/blocks/ItemBootController.hpp"
+#include "game/blocks/QuestionController.hpp"
+#include "game/blocks/StarItemController.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
 #include "game/level/GameController.hpp"
-#include "game/level/LevelTrace.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/level/LevelTrace.hpp"
 #include "game/level/LoadingScreen.hpp"
 #include "game/level/PauseManager.hpp"
 #include "game/menus/AdsManager.hpp"
@@ -74,6 +82,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdsManager>();
     registry.Register<LeaderboardController>();
     registry.Register<PlayerController>();
+    registry.Register<BrickController>();
+    registry.Register<QuestionController>();
+    registry.Register<CoinItemController>();
+    registry.Register<BulletItemControl>();
+    registry.Register<BulletTranslate>();
+    registry.Register<StarItemController>();
+    registry.Register<HearItemController>();
+    registry.Register<ItemBootController>();
 }
 
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {

@@ -1,0 +1,58 @@
+#include "game/blocks/ItemBootController.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "game/blocks/HeroContact.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+// The hero's power-up operation is still being written; until it lands the item is consumed alone.
+template <class Hero> void HandOver(Hero& hero, const std::string& name) {
+    if constexpr (requires { hero.HasItem(name); }) {
+        hero.HasItem(name);
+    }
+}
+
+} // namespace
+
+void ItemBootController::Start() {
+    playerControl = GetScene().FindObjectOfType<PlayerController>(true);
+    myCollider = GetComponent<engine::BoxCollider>();
+}
+
+void ItemBootController::Collect() {
+    if (collected) {
+        return;
+    }
+    collected = true;
+    if (playerControl) {
+        HandOver(*playerControl, Object().Name());
+    }
+    Remove(Object());
+}
+
+void ItemBootController::OnTriggerEnter(const engine::Contact& contact) {
+    if (!contact.other) {
+        return;
+    }
+    if (!HeroContact::OnHeroLayer(*contact.other) && myCollider) {
+        myCollider->SetTrigger(false);
+    }
+    if (HeroContact::IsHero(*contact.other)) {
+        Collect();
+    }
+}
+
+void ItemBootController::OnCollisionEnter(const engine::Contact& contact) {
+    if (contact.other && HeroContact::IsHero(*contact.other)) {
+        Collect();
+    }
+}
+
+} // namespace game
