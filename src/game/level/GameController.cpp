@@ -276,6 +276,9 @@ engine::Task GameController::ContinueCo() {
 engine::Task GameController::GameOverCo() {
     isCheckPoint = false;
     co_await engine::WaitSeconds(GameOverDelay);
+    if (isWon) {
+        co_return;
+    }
     if (auto* audio = Audio()) {
         audio->PlayerDie();
     }
@@ -473,6 +476,11 @@ void GameController::NextLevel() {
 }
 
 void GameController::WinGame() {
+    isWon = true;
+    if (isContinue) {
+        isContinue = false;
+        SetShown(continueMenu, false);
+    }
     if (player) {
         player->Object().SetTag("Bleed");
         if (player->playerRigid) {

@@ -122,6 +122,9 @@ private:
     engine::Task StarSequence(int stars);
 
     engine::BoxCollider* killZone = nullptr;
+    // Once the level is won, a continue offer or game over still under way must not open its menu
+    // over the victory menu.
+    bool isWon = false;
 };
 
 } // namespace game

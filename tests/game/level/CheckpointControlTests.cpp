@@ -92,12 +92,22 @@ TEST(LevelEnd, WinsOneSecondAfterTheTouchWhateverHappensToTheHero) {
     rig.hero->Bleed(1);
     rig.hero->Bleed(1);
     rig.hero->Bleed(1);
-    rig.Seconds(0.9);
+    rig.Frames(6);
+    // His fall would take longer than the second; end it now, as the "Game Over" strip does.
+    rig.control->GameOver();
+    ASSERT_TRUE(rig.control->continueMenu->ActiveSelf());
+    rig.Seconds(touchedAt + 0.9 - rig.Now());
     EXPECT_FALSE(rig.control->winGameMenu->ActiveSelf());
     ASSERT_GE(rig.RunUntil([&] { return rig.control->winGameMenu->ActiveSelf(); }, 1), 0);
     EXPECT_NEAR(rig.Now() - touchedAt, 1.0, 2 * Frame);
     EXPECT_EQ(rig.control->levelInWingame->text, "World 1-4");
     EXPECT_EQ(rig.Store().GetInt("Level5", 0), 1);
+
+    // The hero died in that second, so the continue offer was showing: the win closes it for good.
+    EXPECT_FALSE(rig.control->continueMenu->ActiveSelf());
+    rig.Seconds(8);
+    EXPECT_FALSE(rig.control->gameOverMenu->ActiveSelf());
+    EXPECT_TRUE(rig.control->winGameMenu->ActiveSelf());
 }
 
 } // namespace

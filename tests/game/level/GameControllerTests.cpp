@@ -453,6 +453,19 @@ TEST(Victory, ABossWinIsCompletedReportsTheBossNumberAndWithoutStarsShowsTheButt
     EXPECT_EQ(rig.Boards().Reports().back().value, -2);
 }
 
+TEST(Victory, AGameOverStillUnderWayOpensNoMenuOverTheVictory) {
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("CurrentLevel", -1); });
+    rig.Frames(5);
+    // The boss falls in the same moment as the hero's last heart.
+    rig.control->GameOver();
+    rig.Frames(6);
+    rig.control->WinGame();
+    rig.Seconds(2);
+    EXPECT_TRUE(Shown(rig.control->winGameMenu));
+    EXPECT_FALSE(Shown(rig.control->gameOverMenu));
+    EXPECT_EQ(rig.Played(PlayerDieClip), 0u);
+}
+
 TEST(Pause, StopsGameTimeWithTheMenuPoppedAtItsFirstStepAndResumeRestoresIt) {
     LevelRig rig({}, LevelRigOptions().WithoutHero());
     rig.control->Pause();
