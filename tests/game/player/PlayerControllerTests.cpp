@@ -231,3 +231,24 @@ TEST(PlayerRun, AnimatorFollowsSpeedGroundAndCling) {
     EXPECT_FALSE(kit.animator->GetBool("isJump"));
     EXPECT_FALSE(kit.animator->GetBool("isCling"));
 }
+
+TEST(PlayerFire, FireButtonAndSpaceShowTheShotPoseForTwoTenthsSpaceOnlyWhileAlive) {
+    for (Control c : {Control::TouchFire, Control::KeySpace}) {
+        for (bool dead : {false, true}) {
+            SCOPED_TRACE(std::string(engine::ControlName(c)) + (dead ? " dead" : " alive"));
+            HeroKit kit;
+            kit.Frames(5);
+            if (dead) {
+                kit.hero->IsDead(true);
+            }
+            kit.Press(c);
+            kit.Frames(1);
+            const bool fires = !(dead && c == Control::KeySpace);
+            EXPECT_EQ(kit.animator->GetBool("isFire"), fires);
+            EXPECT_EQ(kit.hero->IsActive(), fires);
+            kit.Release(c);
+            kit.Seconds(0.25);
+            EXPECT_FALSE(kit.animator->GetBool("isFire"));
+        }
+    }
+}
