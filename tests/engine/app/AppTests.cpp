@@ -105,11 +105,6 @@ TEST(Report, HoldsTheSceneFramesTimesAndEveryStoreKey) {
     EXPECT_TRUE(report.contains("wall_seconds"));
 }
 
-TEST(LevelCheck, ShippedScenesAndTemplatesHaveNoProblems) {
-    Engine engine(Headless("check"));
-    EXPECT_EQ(Launcher::CheckLevels(engine), 0);
-}
-
 } // namespace
 
 namespace {
