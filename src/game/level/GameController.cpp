@@ -17,15 +17,17 @@
 #include "game/menus/LeaderboardController.hpp"
 #include "game/player/PlayerController.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace game {
 
 namespace {
 
-constexpr int FullHearts = 3;
+constexpr int FullHearts = 3;         // hearts
 constexpr int ContinueSeconds = 5;    // s shown when the continue offer starts counting
 constexpr int ContinuePrice = 100;    // coins
+constexpr int StartBullets = 3;       // bullets a replayed or next level starts with
 constexpr double CountdownTick = 1.0; // s between two numbers of the countdown
 constexpr double GameOverDelay = 0.5; // s from game over to the game-over menu
 constexpr double RespawnDelay = 1.0;  // s from paying to standing at the checkpoint
@@ -35,14 +37,14 @@ constexpr int PopSteps = 5;           // steps out, then as many back
 constexpr float PopGrowth = 0.1f;     // scale added per step on each axis
 constexpr double PickupLife = 1.0;    // s a pick-up effect copy lives
 constexpr double ResetDelay = 1.0;    // s before a reset reloads the level
-constexpr float KillZonePush = 500;   // force pushing the hero up as he meets the kill zone
+constexpr float KillZonePush = 500;   // force units (mass × units/s²) pushing the hero up at the kill zone
 constexpr float RamieOffset = 1;      // units left of the checkpoint the hazard is put back
-constexpr float DimmedOpacity = 0.3f; // continue button without the coins to pay
-constexpr int LevelsPerWorld = 15;
-constexpr int Worlds = 3;
-constexpr int LastReplayableBoss = 5;
-constexpr int MapMusic = 13;
-constexpr int LevelMusic = 1;
+constexpr float DimmedOpacity = 0.3f; // alpha 0–1 of the continue button without the coins to pay
+constexpr int LevelsPerWorld = 15;    // levels
+constexpr int Worlds = 3;             // worlds, each ending in its boss
+constexpr int LastReplayableBoss = 5; // boss number
+constexpr int MapMusic = 13;          // MusicPlay value for the map track
+constexpr int LevelMusic = 1;         // MusicPlay value for a level track
 
 void SetShown(engine::GameObject* obj, bool shown) {
     if (obj) {
@@ -423,7 +425,7 @@ GameController::NextStep GameController::NextLevelStep(int level) {
 
 void GameController::Replay() {
     engine::ProgressStore& store = *Context().store;
-    store.SetInt("Bullet", 3);
+    store.SetInt("Bullet", StartBullets);
     CheckAds();
     if (auto* audio = Audio()) {
         audio->ButtonClick();
@@ -472,7 +474,7 @@ void GameController::NextLevel() {
         }
     }
     LoadScene(next.scene);
-    store.SetInt("Bullet", 3);
+    store.SetInt("Bullet", StartBullets);
 }
 
 void GameController::WinGame() {
