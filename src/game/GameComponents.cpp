@@ -94,6 +94,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
 
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
     hooks.firstScene = "Demo";
+    // The advert interval is configuration; the manager takes it when its first scene loads.
+    hooks.onStart = [](engine::Engine& engine) { AdsManager::UseEngineConfig(engine); };
     hooks.beforeFirstScene = [](engine::Engine& engine, const std::string& scene) {
         // A level started from the command line knows its number, as the level map's play button does.
         if (auto level = LevelNumberOf(scene)) {
