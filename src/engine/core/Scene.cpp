@@ -304,9 +304,9 @@ void Scene::TickTasks() {
     const Time& t = context->time;
     if (!delayedRemovals.empty()) {
         auto due = delayedRemovals;
-        std::erase_if(delayedRemovals, [&](const auto& r) { return r.second <= t.time; });
+        std::erase_if(delayedRemovals, [&](const auto& r) { return r.second <= t.time + 1e-7; });
         for (const auto& [id, when] : due) {
-            if (when <= t.time) {
+            if (when <= t.time + 1e-7) {
                 if (GameObject* o = FindById(id)) {
                     MarkRemoved(*o);
                 }

@@ -5,6 +5,12 @@
 
 namespace engine {
 
+namespace {
+// Frame times summed in floating point fall a hair short of round figures (sixty 1/60 s frames
+// give 0.9999...), which would make a one-second wait end a frame late.
+constexpr double DueTolerance = 1e-7; // s
+} // namespace
+
 Scheduler::~Scheduler() {
     Clear();
 }
@@ -142,7 +148,7 @@ void Scheduler::Tick(double now, std::int64_t frame) {
             continue;
         }
         WaitKind kind = s.handle.promise().waitKind;
-        bool due = (kind == WaitKind::Frame) || (kind == WaitKind::Seconds && now >= s.due);
+        bool due = (kind == WaitKind::Frame) || (kind == WaitKind::Seconds && now + DueTolerance >= s.due);
         if (due) {
             Resume(s, now, frame);
         }
@@ -151,7 +157,7 @@ void Scheduler::Tick(double now, std::int64_t frame) {
     for (;;) {
         Call* next = nullptr;
         for (auto& c : calls) {
-            if (!c.cancelled && c.due <= now &&
+            if (!c.cancelled && c.due <= now + DueTolerance &&
                 (!next || c.due < next->due || (c.due == next->due && c.order < next->order))) {
                 next = &c;
             }
