@@ -18,10 +18,12 @@
 #include "game/level/CheckpointControl.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/level/HurtZoneControl.hpp"
 #include "game/level/LevelTrace.hpp"
 #include "game/level/LoadingScreen.hpp"
 #include "game/level/PauseManager.hpp"
 #include "game/menus/AdsManager.hpp"
+#include "game/menus/HudIconAnchor.hpp"
 #include "game/menus/LeaderboardController.hpp"
 #include "game/player/PlayerController.hpp"
 
@@ -77,9 +79,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CheckpointControl>();
     registry.Register<GameController>();
     registry.Register<GameDataController>();
+    registry.Register<HurtZoneControl>();
     registry.Register<LoadingScreen>();
     registry.Register<PauseManager>();
     registry.Register<AdsManager>();
+    registry.Register<HudIconAnchor>();
     registry.Register<LeaderboardController>();
     registry.Register<PlayerController>();
     registry.Register<BrickController>();

@@ -1,0 +1,21 @@
+#include "game/level/HurtZoneControl.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "game/player/PlayerController.hpp"
+
+namespace game {
+
+void HurtZoneControl::OnTriggerEnter(const engine::Contact& contact) {
+    // A hurt hero is tagged "Bleed" and so passes through unharmed, as he does past enemies.
+    if (!contact.other || !contact.other->CompareTag("Player")) {
+        return;
+    }
+    auto* hero = contact.other->GetComponentInParent<PlayerController>();
+    if (!hero) {
+        return;
+    }
+    hero->Bleed(KnockDirection(contact.other->GetTransform().Position().x, GetTransform().Position().x));
+}
+
+} // namespace game
