@@ -1,0 +1,129 @@
+#include "game/enemies/MushroomController.hpp"
+
+#include "engine/core/Scene.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Animator.hpp"
+#include "game/enemies/DeathFall.hpp"
+#include "game/enemies/EnemyContact.hpp"
+#include "game/enemies/EnemyOrientation.hpp"
+#include "game/enemies/StompProbe.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace game {
+
+namespace {
+constexpr float WalkSpeed = 2; // units per second along its own left
+} // namespace
+
+void MushroomController::Fields(engine::FieldVisitor& v) {
+    v.Field("maxX", maxX);
+    v.Field("minX", minX);
+    v.Field("whatisGround", whatisGround);
+    v.Field("playerLayer", playerLayer);
+}
+
+void MushroomController::Start() {
+    myAnimator = GetComponent<engine::Animator>();
+    myCollider = GetComponent<engine::CircleCollider>();
+    body = GetComponent<engine::Rigidbody>();
+    playerControl = EnemyContact::FindHero(Object());
+    gameControl = EnemyContact::FindGameController(Object());
+}
+
+void MushroomController::FixedUpdate() {
+    physicsStepped = true;
+    // The body is only there so the physics reports its contacts; pushes from the hero must not
+    // carry it off its walk.
+    if (!isDie && body != nullptr && body->InWorld()) {
+        body->SetVelocity({0, 0});
+    }
+}
+
+void MushroomController::Update() {
+    isGround = TouchesGround();
+    if (!isDie) {
+        isRaycast = StompProbe::Cast(GetScene().System<engine::PhysicsWorld>(), GetTransform().Position(),
+                                     static_cast<std::uint32_t>(playerLayer));
+    }
+    if (isRaycast && StompProbe::Stomps(isRaycast, isDie, playerControl)) {
+        isDie = true;
+        Die();
+        playerControl->KillBoss();
+    }
+
+    engine::Transform& tf = GetTransform();
+    engine::Vec3 p = tf.Position();
+    // Not std::clamp: a range narrowed until minX > maxX must not be undefined behaviour.
+    float x = std::min(std::max(p.x, minX), maxX);
+    if (x != p.x) {
+        tf.SetPosition(engine::Vec3{x, p.y, p.z});
+    }
+    if (isDie) {
+        return;
+    }
+    if (x >= maxX || x <= minX || !isGround) {
+        EnemyOrientation::HalfTurn(tf);
+    }
+    EnemyOrientation::MoveAlongOwnLeft(tf, WalkSpeed, static_cast<float>(GetTime().deltaTime));
+}
+
+bool MushroomController::TouchesGround() const {
+    if (myCollider == nullptr) {
+        return false;
+    }
+    // Contacts exist only after a physics step; until the first one the mushroom keeps its facing.
+    if (!physicsStepped) {
+        return true;
+    }
+    return GetScene().System<engine::PhysicsWorld>().IsTouchingLayers(
+        *myCollider, static_cast<std::uint32_t>(whatisGround));
+}
+
+void MushroomController::OnCollisionEnter(const engine::Contact& contact) {
+    if (EnemyContact::IsHero(contact)) {
+        TouchHero(contact);
+    }
+    if (EnemyContact::IsHuc(contact)) {
+        Die();
+    }
+}
+
+void MushroomController::OnTriggerEnter(const engine::Contact& contact) {
+    if (EnemyContact::IsBullet(contact)) {
+        EnemyContact::DeactivateBullet(contact);
+        Die();
+        EnemyContact::BulletImpact(gameControl, GetTransform());
+    }
+    if (EnemyContact::IsHuc(contact)) {
+        Die();
+    }
+    if (EnemyContact::IsHero(contact) && !isDie) {
+        TouchHero(contact);
+    }
+}
+
+void MushroomController::TouchHero(const engine::Contact& contact) {
+    if (playerControl == nullptr) {
+        return;
+    }
+    if (playerControl->IsUnDying()) {
+        Die();
+        return;
+    }
+    EnemyContact::HurtHero(contact, *playerControl, EnemyOrientation::KnockBackDirection(GetTransform()),
+                           myCollider);
+}
+
+void MushroomController::Die() {
+    isDie = true;
+    DeathFall fall;
+    fall.collider = myCollider;
+    fall.Run(*this, myAnimator);
+}
+
+} // namespace game
