@@ -1,8 +1,11 @@
 // fernhop_atlas: builds the sprite and font atlas from the text art sources.
 //
 //   fernhop_atlas --out DIR [--preview] [--preview-scale N] [--only PREFIX] SOURCE...
+//   fernhop_atlas --out DIR --tileset NAME --prefix PREFIX [--decoration SPRITE]... [--columns N] SOURCE...
 //
-// Writes DIR/atlas.png and DIR/atlas.json (and DIR/atlas_preview.png with --preview).
+// Writes DIR/atlas.png and DIR/atlas.json (and DIR/atlas_preview.png with --preview). With --tileset
+// it writes the Tiled tileset DIR/NAME.tsj and its picture DIR/NAME.png instead, from the sprites named
+// PREFIX...; an existing DIR/NAME.tsj keeps its tile ids.
 // A source fault prints "file:line: message" and exits with status 1, which fails the build.
 
 #include "ArtError.hpp"
@@ -11,6 +14,7 @@
 #include "AtlasBuilder.hpp"
 #include "PngFile.hpp"
 #include "PreviewSheet.hpp"
+#include "TilesetSheet.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -23,8 +27,48 @@ namespace {
 constexpr int defaultPreviewScale = 3; // enlargement of the contact sheet
 
 int Usage() {
-    std::cerr << "usage: fernhop_atlas --out DIR [--preview] [--preview-scale N] [--only PREFIX] SOURCE...\n";
+    std::cerr << "usage: fernhop_atlas --out DIR [--preview] [--preview-scale N] [--only PREFIX] SOURCE...\n"
+                 "       fernhop_atlas --out DIR --tileset NAME --prefix PREFIX [--decoration SPRITE]... "
+                 "[--columns N] SOURCE...\n";
     return 2;
+}
+
+int WriteTileset(const atlas::ResolvedArt& art, const atlas::TilesetSheet::Options& options,
+                 const std::filesystem::path& outDir) {
+    const auto tsjPath = outDir / (options.name + ".tsj");
+    const auto pngPath = outDir / (options.name + ".png");
+    nlohmann::json previous;
+    if (std::filesystem::exists(tsjPath)) {
+        std::ifstream in(tsjPath);
+        previous = nlohmann::json::parse(in, nullptr, false);
+        if (previous.is_discarded()) {
+            std::cerr << tsjPath.string() << ": not valid JSON; move it away to start the tileset afresh\n";
+            return 1;
+        }
+    }
+    atlas::TilesetSheet::Output output;
+    try {
+        output = atlas::TilesetSheet::Build(art, options, previous);
+    } catch (const std::runtime_error& error) {
+        std::cerr << tsjPath.string() << ": " << error.what() << "\n";
+        return 1;
+    }
+    std::filesystem::create_directories(outDir);
+    if (const auto error = atlas::PngFile::Save(output.image, pngPath.string()); !error.empty()) {
+        std::cerr << pngPath.string() << ": " << error << "\n";
+        return 1;
+    }
+    std::ofstream json(tsjPath);
+    json << output.tileset.dump(1) << "\n";
+    if (!json) {
+        std::cerr << tsjPath.string() << ": cannot write\n";
+        return 1;
+    }
+    for (const auto& name : output.skipped) {
+        std::cout << "tileset " << options.name << ": " << name << " is not one tile in size, left out\n";
+    }
+    std::cout << "tileset " << options.name << ": " << output.tileset["tilecount"].get<int>() << " tiles\n";
+    return 0;
 }
 
 } // namespace
@@ -34,6 +78,7 @@ int main(int argc, char** argv) {
     bool preview = false;
     int previewScale = defaultPreviewScale;
     std::string onlyPrefix;
+    atlas::TilesetSheet::Options tileset;
     std::vector<std::string> sources;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -45,13 +90,21 @@ int main(int argc, char** argv) {
             previewScale = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--only" && i + 1 < argc) {
             onlyPrefix = argv[++i];
+        } else if (arg == "--tileset" && i + 1 < argc) {
+            tileset.name = argv[++i];
+        } else if (arg == "--prefix" && i + 1 < argc) {
+            tileset.prefix = argv[++i];
+        } else if (arg == "--decoration" && i + 1 < argc) {
+            tileset.decoration.insert(argv[++i]);
+        } else if (arg == "--columns" && i + 1 < argc) {
+            tileset.columns = std::max(1, std::atoi(argv[++i]));
         } else if (arg.starts_with("--")) {
             return Usage();
         } else {
             sources.push_back(arg);
         }
     }
-    if (outDir.empty() || sources.empty()) {
+    if (outDir.empty() || sources.empty() || tileset.name.empty() != tileset.prefix.empty()) {
         return Usage();
     }
 
@@ -62,6 +115,9 @@ int main(int argc, char** argv) {
             parser.ParseFile(source);
         }
         const atlas::ResolvedArt art = atlas::ArtResolver(document).Resolve();
+        if (!tileset.name.empty()) {
+            return WriteTileset(art, tileset, outDir);
+        }
         const auto output = atlas::AtlasBuilder::Build(art, "atlas.png");
 
         std::filesystem::create_directories(outDir);
