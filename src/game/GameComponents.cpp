@@ -13,6 +13,7 @@
 #include "game/blocks/ItemBootController.hpp"
 #include "game/blocks/QuestionController.hpp"
 #include "game/blocks/StarItemController.hpp"
+#include "game/enemies/MushroomController.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
@@ -94,6 +95,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<StarItemController>();
     registry.Register<HearItemController>();
     registry.Register<ItemBootController>();
+    registry.Register<MushroomController>();
 }
 
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
