@@ -26,6 +26,9 @@
 #include "game/menus/AdsManager.hpp"
 #include "game/menus/HudIconAnchor.hpp"
 #include "game/menus/LeaderboardController.hpp"
+#include "game/player/BootStateControl.hpp"
+#include "game/player/BulletController.hpp"
+#include "game/player/ObjectPooler.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <charconv>
@@ -87,6 +90,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<HudIconAnchor>();
     registry.Register<LeaderboardController>();
     registry.Register<PlayerController>();
+    registry.Register<ObjectPooler>();
+    registry.Register<BulletController>();
+    registry.Register<BootStateControl>();
     registry.Register<BrickController>();
     registry.Register<QuestionController>();
     registry.Register<CoinItemController>();

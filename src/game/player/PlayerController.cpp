@@ -12,6 +12,8 @@
 #include "game/level/AudioController.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/player/BulletController.hpp"
+#include "game/player/ObjectPooler.hpp"
 
 #include <cmath>
 
@@ -38,6 +40,16 @@ constexpr float BootEndSpeed = 5;         // units per second
 constexpr int BlinkCount = 20;            // red flashes after a hit or death
 constexpr double BlinkHalfPeriod = 0.02;  // s per colour
 constexpr double FireAnimationTime = 0.2; // s the shot pose is held
+constexpr int ShotCost = 1;               // bullets of ammunition per shot
+constexpr float ShotRise = 0.5f;          // units above the hero's position a shot starts
+constexpr float BootSpeed = 7;            // units per second
+constexpr float BootJumpSpeed = 15;       // units per second, until the next frame step rewrites it
+constexpr double MagnetDuration = 10;     // s
+constexpr int UndyingRounds = 100;        // green, blue, yellow, white each
+constexpr double UndyingStep = 0.02;      // s between colour changes
+constexpr engine::Color UndyingGreen{0, 1, 0, 1};
+constexpr engine::Color UndyingBlue{0, 0, 1, 1};
+constexpr engine::Color UndyingYellow{1, 1, 0, 1};
 constexpr int NormalLayer = 9;
 constexpr int HurtLayer = 10;
 constexpr const char* PlayerTag = "Player";
@@ -89,6 +101,9 @@ void PlayerController::Start() {
     sprite = GetComponent<engine::SpriteRenderer>();
     gameData = GetScene().FindObjectOfType<GameDataController>();
     gameControl = GetScene().FindObjectOfType<GameController>();
+    if (engine::GameObject* pooler = GetScene().Find("BulletPooler")) {
+        bulletPool = pooler->GetComponent<ObjectPooler>();
+    }
     if (!playerRigid || !playerCollider) {
         Context().log.Error("PlayerController on '" + Object().Name() +
                             "': the hero needs a Rigidbody and a CircleCollider");
@@ -289,8 +304,6 @@ void PlayerController::Jump() {
     }
 }
 
-// The shot's sound and pose. Launching a bullet takes the bullet pool and its ammunition rules, which
-// are not part of this controller yet, so no ammunition is spent here.
 void PlayerController::Fire() {
     if (AudioController* audio = AudioController::Instance()) {
         audio->PlayerFire();
@@ -298,6 +311,51 @@ void PlayerController::Fire() {
     isActive = true;
     SetAnimatorBool("isFire", true);
     StartSequence(StopFireCo());
+
+    GameDataController* data = gameData ? gameData : GameDataController::Instance(GetScene());
+    if (data->Bullet() < ShotCost || !bulletPool) {
+        return;
+    }
+    engine::GameObject* shot = bulletPool->getPoolObject();
+    if (!shot) {
+        return;
+    }
+    data->SubBullet(ShotCost);
+    shot->GetTransform().SetPosition(GetTransform().Position() + engine::Vec3{0, ShotRise, 0});
+    shot->SetActive(true);
+    if (auto* bullet = shot->GetComponent<BulletController>()) {
+        bullet->checkDirection(GetTransform().Rotation().y);
+    }
+}
+
+void PlayerController::HasItem(const std::string& item) {
+    if (item == "ItemBoot(Clone)") {
+        statePlayer = State::boot;
+        isBoot = true;
+        StartSequence(ChangeState(State::normal));
+        speed = BootSpeed;
+        jumpForce = BootJumpSpeed;
+    }
+    if (item == "ItemMagnet(Clone)" || item == "ItemMagnet") {
+        if (magnetAnim) {
+            magnetAnim->SetActive(true);
+        }
+        isMagnet = true;
+        // Each pick-up schedules its own end; a second magnet does not extend the first.
+        Invoke("UnMagnet", MagnetDuration, [this] { UnMagnet(); });
+    }
+    if (item == "ItemUnDying") {
+        Context().log.Debug("Undying");
+        isUnDying = true;
+        StartSequence(Undying());
+    }
+}
+
+void PlayerController::UnMagnet() {
+    isMagnet = false;
+    if (magnetAnim) {
+        magnetAnim->SetActive(false);
+    }
 }
 
 void PlayerController::Bleed(int direction) {
@@ -418,6 +476,31 @@ engine::Task PlayerController::ChangeState(State newState) {
 engine::Task PlayerController::StopFireCo() {
     co_await engine::WaitSeconds(FireAnimationTime);
     SetAnimatorBool("isFire", false);
+}
+
+// The colour steps keep to a fixed 0.02 s grid from the pick-up, so the power-up lasts its 8 s
+// whatever the frame rate; waiting 0.02 s afresh after each frame would stretch it to whole frames.
+engine::Task PlayerController::Undying() {
+    const double startedAt = GetTime().time;
+    int step = 0;
+    auto nextStep = [&] { return engine::WaitSeconds(startedAt + UndyingStep * ++step - GetTime().time); };
+    co_await nextStep();
+    for (int round = 1; round <= UndyingRounds; ++round) {
+        for (const engine::Color& c : {UndyingGreen, UndyingBlue, UndyingYellow}) {
+            if (sprite) {
+                sprite->color = c;
+            }
+            co_await nextStep();
+        }
+        if (sprite) {
+            sprite->color = engine::Color::White();
+        }
+        if (round == UndyingRounds) {
+            isUnDying = false;
+        } else {
+            co_await nextStep();
+        }
+    }
 }
 
 void PlayerController::FaceLeft() {

@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 class Animator;
@@ -102,12 +103,18 @@ public:
     // Brings the hero back to life where he stands (the level flow controller has moved him).
     void PlayerRespawn();
 
+    // Starts the power-up an item's scene-object name selects: "ItemBoot(Clone)" the boot,
+    // "ItemMagnet(Clone)" or "ItemMagnet" the magnet, "ItemUnDying" undying; any other name nothing.
+    void HasItem(const std::string& item);
+    void UnMagnet();
+
 private:
     engine::Task ChangeMovingPlatform();
     engine::Task StopRun();
     engine::Task ChangeColor();
     engine::Task ChangeState(State newState);
     engine::Task StopFireCo();
+    engine::Task Undying();
 
     void ReadTouchButtons();
     void ProbeGround();
