@@ -20,6 +20,14 @@ constexpr float ArrivalMargin = 0.4f; // units below and left of the icon that c
 } // namespace
 
 void BulletItemControl::Start() {
+    FindReferences();
+}
+
+void BulletItemControl::FindReferences() {
+    if (found) {
+        return;
+    }
+    found = true;
     gameData = GameDataController::Instance(GetScene());
     gameControl = GameController::Instance(GetScene());
     bulletPos = GetScene().Find("Bullet icon", true);
@@ -54,6 +62,7 @@ void BulletItemControl::Collect() {
     if (isCollected) {
         return;
     }
+    FindReferences();
     if (auto* audio = AudioController::Instance()) {
         audio->BulletCollected();
     }
@@ -76,6 +85,7 @@ void BulletItemControl::OnTriggerEnter(const engine::Contact& contact) {
     if (!contact.other) {
         return;
     }
+    FindReferences();
     if (HeroContact::IsHero(*contact.other)) {
         Collect();
     }

@@ -25,6 +25,8 @@ public:
     bool IsCollected() const { return isCollected; }
 
 private:
+    // Finds the counters, the flow controller and the icon; a contact can come before Start.
+    void FindReferences();
     void Collect();
     void FlyToIcon();
 
@@ -36,6 +38,7 @@ private:
     float distanceY = 0;
     float speed = 1.5f;
     engine::BoxCollider* myCollider = nullptr;
+    bool found = false;
 };
 
 } // namespace game

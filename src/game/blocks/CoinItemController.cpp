@@ -25,6 +25,14 @@ constexpr float MagnetFactor = 6;     // pull per second, times the speed factor
 } // namespace
 
 void CoinItemController::Start() {
+    FindReferences();
+}
+
+void CoinItemController::FindReferences() {
+    if (found) {
+        return;
+    }
+    found = true;
     gameData = GameDataController::Instance(GetScene());
     gameControl = GameController::Instance(GetScene());
     player = GetScene().FindObjectOfType<PlayerController>(true);
@@ -76,6 +84,7 @@ void CoinItemController::Collect() {
     if (isCollected) {
         return;
     }
+    FindReferences();
     isMove = false;
     if (auto* audio = AudioController::Instance()) {
         audio->CoinCollected();
@@ -99,6 +108,7 @@ void CoinItemController::OnTriggerEnter(const engine::Contact& contact) {
     if (!contact.other) {
         return;
     }
+    FindReferences();
     if (HeroContact::IsHero(*contact.other)) {
         Collect();
     }

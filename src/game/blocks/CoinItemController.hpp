@@ -29,6 +29,8 @@ public:
     void IsCollected(bool value) { isCollected = value; }
 
 private:
+    // Finds the counters, the flow controller, the hero and the icon; a contact can come before Start.
+    void FindReferences();
     void Collect();
     void FlyToIcon();
     void MagnetPull();
@@ -43,6 +45,7 @@ private:
     float speed = 1.5f;
     bool isMove = true;
     engine::BoxCollider* myCollider = nullptr;
+    bool found = false;
 };
 
 } // namespace game

@@ -31,6 +31,10 @@ void ItemBootController::Collect() {
         return;
     }
     collected = true;
+    if (!playerControl) {
+        // Touched before Start, in its first physics step.
+        playerControl = GetScene().FindObjectOfType<PlayerController>(true);
+    }
     if (playerControl) {
         HandOver(*playerControl, Object().Name());
     }
@@ -40,6 +44,9 @@ void ItemBootController::Collect() {
 void ItemBootController::OnTriggerEnter(const engine::Contact& contact) {
     if (!contact.other) {
         return;
+    }
+    if (!myCollider) {
+        myCollider = GetComponent<engine::BoxCollider>();
     }
     if (!HeroContact::OnHeroLayer(*contact.other) && myCollider) {
         myCollider->SetTrigger(false);

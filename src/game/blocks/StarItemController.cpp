@@ -50,6 +50,10 @@ void StarItemController::OnTriggerEnter(const engine::Contact& contact) {
         starParticle->GetTransform().SetPosition(GetTransform().Position());
         starParticle->Play();
     }
+    if (!gameData) {
+        // Touched before Start, in its first physics step.
+        gameData = GameDataController::Instance(GetScene());
+    }
     if (gameData) {
         gameData->AddStarInLevel(1);
     }

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "engine/app/Engine.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "engine/ui/UiText.hpp"
+#include "game/GameComponents.hpp"
+#include "game/level/AudioController.hpp"
+#include "game/level/GameController.hpp"
+#include "game/level/GameDataController.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+struct BlockKitOptions {
+    // The hero floats where he is put (no gravity, no ground under him), so distances stay exact.
+    bool floatingHero = false;
+    engine::Vec2 heroAt{-15, 0.45f};
+    std::uint64_t seed = 5;
+};
+
+// A headless engine with a small level built in code from the real components and the game's own
+// templates, stepped at 1/60 s frames:
+//
+//   ground: a box tagged "wall" on layer 8 from x = -40 to 40, its top at y = 0;
+//   the sound controller with silent clips "clip0".."clip17", the counters, the flow controller with
+//   its pick-up and heart effects and the three HUD hearts;
+//   "Coin icon" and "Bullet icon" at (12, 8), "ChildQuestions" at the origin;
+//   the hero (radius 0.45, layer 9, tag "Player") standing at x = -15 unless told otherwise.
+class BlockKit {
+public:
+    static constexpr int GroundLayer = 8;
+    static constexpr float HeroRadius = 0.45f;
+    static constexpr engine::Vec2 IconAt{12, 8};
+    // Indices of the sound controller's clips.
+    static constexpr int CoinSound = 7;
+    static constexpr int BulletSound = 8;
+    static constexpr int StarSound = 9;
+    static constexpr int BrickSound = 10;
+    static constexpr int QuestionSound = 11;
+
+    explicit BlockKit(BlockKitOptions opts = {}) : options(opts) {
+        char pattern[] = "/tmp/fernhop-blocks-XXXXXX";
+        dataDir = mkdtemp(pattern);
+        engine::EngineOptions eo;
+        eo.headless = true;
+        eo.dataDir = dataDir;
+        eo.seed = options.seed;
+        eo.registerComponents = game::RegisterGameComponents;
+        engine = std::make_unique<engine::Engine>(eo);
+        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+        for (int i = 0; i < 18; ++i) {
+            engine->Audio().DefineSilentClip(Clip(i), 1.0);
+        }
+        scene = &engine->NewScene("level1");
+        Build();
+        engine->RunFrame();
+    }
+
+    ~BlockKit() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    BlockKit(const BlockKit&) = delete;
+    BlockKit& operator=(const BlockKit&) = delete;
+
+    static std::string Clip(int index) { return "clip" + std::to_string(index); }
+    std::size_t Played(int index) const {
+        return engine->Audio().Played().Count(Clip(index), engine::AudioEvent::OneShot);
+    }
+
+    double Now() const { return engine->Context().time.time; }
+    void Frames(int n) { engine->RunFrames(n); }
+    void Seconds(double s) {
+        double end = Now() + s - 1e-9;
+        while (Now() < end) {
+            engine->RunFrame();
+        }
+    }
+    // Runs frames until `done` holds; false on time-out.
+    bool RunUntil(const std::function<bool()>& done, double timeout = 3) {
+        double end = Now() + timeout;
+        while (!done()) {
+            if (Now() > end) {
+                return false;
+            }
+            engine->RunFrame();
+        }
+        return true;
+    }
+
+    engine::ProgressStore& Store() { return engine->Store(); }
+
+    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at) {
+        engine::GameObject& o = scene->CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        return o;
+    }
+    // A copy of one of the game's templates at a place, optionally renamed as a level would name it.
+    engine::GameObject& Place(const std::string& templateName, engine::Vec2 at,
+                              const std::string& rename = {}) {
+        engine::GameObject* o = engine->Context().factory->InstantiateTemplate(*scene, templateName);
+        if (!o) {
+            throw std::runtime_error("no template " + templateName);
+        }
+        o->GetTransform().SetPosition(at);
+        if (!rename.empty()) {
+            o->SetName(rename);
+        }
+        return *o;
+    }
+    // A static box standing in for something an item may land on.
+    engine::GameObject& AddBox(const std::string& name, engine::Vec2 at, engine::Vec2 size, int layer,
+                               const std::string& tag) {
+        engine::GameObject& o = AddObject(name, at);
+        o.SetLayer(layer);
+        o.SetTag(tag);
+        o.AddComponent<engine::BoxCollider>()->size = size;
+        return o;
+    }
+
+    engine::Vec3 HeroPosition() const { return hero->GetTransform().Position(); }
+    void PlaceHero(engine::Vec2 at, engine::Vec2 velocity = {}) {
+        hero->GetTransform().SetPosition(at);
+        heroBody->SetVelocity(velocity);
+    }
+
+    BlockKitOptions options;
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::Engine> engine;
+    engine::Scene* scene = nullptr;
+
+    game::AudioController* audio = nullptr;
+    game::GameDataController* data = nullptr;
+    game::GameController* control = nullptr;
+    engine::ParticleSystem* pickUpEffect = nullptr;
+    engine::ParticleSystem* heartEffect = nullptr;
+    game::PlayerController* hero = nullptr;
+    engine::Rigidbody* heroBody = nullptr;
+    engine::GameObject* ground = nullptr;
+    engine::GameObject* coinIcon = nullptr;
+    engine::GameObject* bulletIcon = nullptr;
+    engine::GameObject* childQuestions = nullptr;
+
+private:
+    void Build() {
+        engine::GameObject& sound = AddObject("Audio", {0, 0});
+        auto* musicSource = sound.AddComponent<engine::AudioSource>();
+        musicSource->music = true;
+        auto* effects = sound.AddComponent<engine::AudioSource>();
+        audio = sound.AddComponent<game::AudioController>();
+        audio->music = musicSource;
+        audio->sound = effects;
+        for (int i = 0; i < 18; ++i) {
+            audio->listAudioClip.push_back(Clip(i));
+        }
+
+        data = AddObject("Game Data", {0, 0}).AddComponent<game::GameDataController>();
+        data->txtCoin = AddObject("Coin Label", {0, 0}).AddComponent<engine::UiText>();
+        data->txtBullet = AddObject("Bullet Label", {0, 0}).AddComponent<engine::UiText>();
+
+        engine::GameObject& flow = AddObject("GameController", {0, -50});
+        control = flow.AddComponent<game::GameController>();
+        pickUpEffect = AddObject("Coin Selected", {0, 0}).AddComponent<engine::ParticleSystem>();
+        heartEffect = AddObject("Heart Collected", {0, 0}).AddComponent<engine::ParticleSystem>();
+        control->coinSelected = pickUpEffect;
+        control->heartCollected = heartEffect;
+        control->currentCheckpoint = &AddObject("Start", {0, 1});
+        control->blood1 = &AddObject("Heart 1", {0, 0});
+        control->blood2 = &AddObject("Heart 2", {0, 0});
+        control->blood3 = &AddObject("Heart 3", {0, 0});
+
+        ground = &AddBox("Ground", {0, -0.5f}, {80, 1}, GroundLayer, "wall");
+        coinIcon = &AddObject("Coin icon", IconAt);
+        bulletIcon = &AddObject("Bullet icon", IconAt);
+        childQuestions = &AddObject("ChildQuestions", {0, 0});
+
+        engine::GameObject& heroObj = AddObject("Hero", options.heroAt);
+        heroObj.SetTag("Player");
+        heroObj.SetLayer(9);
+        heroBody = heroObj.AddComponent<engine::Rigidbody>();
+        heroBody->fixedRotation = true;
+        if (options.floatingHero) {
+            heroBody->gravityScale = 0;
+        }
+        heroObj.AddComponent<engine::CircleCollider>()->radius = HeroRadius;
+        heroObj.AddComponent<engine::SpriteRenderer>();
+        heroObj.AddComponent<engine::Animator>();
+        hero = heroObj.AddComponent<game::PlayerController>();
+        hero->whatIsGround = 1 << GroundLayer;
+        hero->groundCheck = {0, -HeroRadius};
+        hero->groundCheckRadius = 0.15f;
+    }
+};
