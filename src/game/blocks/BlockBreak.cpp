@@ -5,11 +5,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-
-#if __has_include("game/enemies/MushroomController.hpp")
 #include "game/enemies/MushroomController.hpp"
-#define FERNHOP_HAS_MUSHROOM 1
-#endif
 
 namespace game {
 
@@ -84,15 +80,19 @@ void BlockBreak::NarrowBounds(float b, float m, float& minX, float& maxX) {
     }
 }
 
-void BlockBreak::KillMushroom([[maybe_unused]] float b, engine::GameObject* monster) {
+void BlockBreak::KillMushroom(float b, engine::GameObject* monster) {
     if (!monster || monster->Removed()) {
         return;
     }
-#ifdef FERNHOP_HAS_MUSHROOM
-    if (auto* mushroom = monster->GetComponent<MushroomController>()) {
-        NarrowBounds(b, monster->GetTransform().Position().x, mushroom->minX, mushroom->maxX);
+    auto* mushroom = monster->GetComponent<MushroomController>();
+    if (!mushroom) {
+        return;
     }
-#endif
+    float minX = mushroom->MinX();
+    float maxX = mushroom->MaxX();
+    NarrowBounds(b, monster->GetTransform().Position().x, minX, maxX);
+    mushroom->MinX(minX);
+    mushroom->MaxX(maxX);
 }
 
 } // namespace game

@@ -10,17 +10,6 @@
 
 namespace game {
 
-namespace {
-
-// The hero's power-up operation is still being written; until it lands the item is consumed alone.
-template <class Hero> void HandOver(Hero& hero, const std::string& name) {
-    if constexpr (requires { hero.HasItem(name); }) {
-        hero.HasItem(name);
-    }
-}
-
-} // namespace
-
 void ItemBootController::Start() {
     playerControl = GetScene().FindObjectOfType<PlayerController>(true);
     myCollider = GetComponent<engine::BoxCollider>();
@@ -36,7 +25,7 @@ void ItemBootController::Collect() {
         playerControl = GetScene().FindObjectOfType<PlayerController>(true);
     }
     if (playerControl) {
-        HandOver(*playerControl, Object().Name());
+        playerControl->HasItem(Object().Name());
     }
     Remove(Object());
 }

@@ -3,6 +3,7 @@
 #include "game/blocks/BlockBreak.hpp"
 #include "game/blocks/BrickController.hpp"
 #include "game/blocks/QuestionController.hpp"
+#include "game/enemies/MushroomController.hpp"
 
 #include <gtest/gtest.h>
 
@@ -239,5 +240,48 @@ TEST(MushroomBounds, NarrowedHalfAUnitShortOfTheBlock) {
         game::BlockBreak::NarrowBounds(b, c.m, minX, maxX);
         EXPECT_FLOAT_EQ(minX, c.wantMin);
         EXPECT_FLOAT_EQ(maxX, c.wantMax);
+    }
+}
+
+TEST(MushroomBounds, ABreakNarrowsTheLinkedMushroomOnItsSide) {
+    struct Case {
+        const char* blockTemplate;
+        float mushroomX;
+        float wantMin, wantMax;
+    };
+    const Case cases[] = {
+        {"Brick", -2, -6, BlockAt.x - 0.5f},
+        {"QuestionBlock", -2, -6, BlockAt.x - 0.5f},
+        {"Brick", 8, BlockAt.x + 0.5f, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.blockTemplate) + " with the mushroom at " + std::to_string(c.mushroomX));
+        BlockKit kit;
+        engine::GameObject& monster = kit.AddObject("Mushroom", {c.mushroomX, 0});
+        monster.SetLayer(12);
+        auto* body = monster.AddComponent<engine::Rigidbody>();
+        body->gravityScale = 0;
+        body->fixedRotation = true;
+        auto* circle = monster.AddComponent<engine::CircleCollider>();
+        circle->radius = 0.35f;
+        circle->offset = {0, 0.35f};
+        monster.AddComponent<engine::Animator>();
+        auto* mushroom = monster.AddComponent<game::MushroomController>();
+        mushroom->minX = -6;
+        mushroom->maxX = 10;
+        mushroom->whatisGround = 1 << BlockKit::GroundLayer;
+        mushroom->playerLayer = 1 << 9;
+        engine::GameObject& block = kit.Place(c.blockTemplate, BlockAt);
+        if (auto* brick = block.GetComponent<game::BrickController>()) {
+            brick->musMonster = &monster;
+        } else {
+            block.GetComponent<game::QuestionController>()->musMonster = &monster;
+        }
+        kit.Frames(1);
+        JumpInto(kit, BlockAt);
+        ASSERT_TRUE(kit.RunUntil([&] { return Broken(block); }));
+        EXPECT_FALSE(mushroom->isDie) << "narrowed, not harmed";
+        EXPECT_FLOAT_EQ(mushroom->MinX(), c.wantMin);
+        EXPECT_FLOAT_EQ(mushroom->MaxX(), c.wantMax);
     }
 }

@@ -309,24 +309,25 @@ TEST(PowerUps, ConsumedOnTouchAndNamedAsTheHeroReadsThem) {
         const char* rename; // a level's own name for the placed item, or none for a run-time copy
         bool boot;
         bool magnet;
+        bool undying;
     };
     const Case cases[] = {
-        {"ItemBoot", nullptr, true, false},     // "ItemBoot(Clone)", as a question block releases it
-        {"ItemBoot", "ItemBoot", false, false}, // placed under the plain name: no boot
-        {"ItemMagnet", nullptr, false, true},
-        {"ItemMagnet", "ItemMagnet", false, true},
+        {"ItemBoot", nullptr, true, false, false},     // "ItemBoot(Clone)", as a question block releases it
+        {"ItemBoot", "ItemBoot", false, false, false}, // placed under the plain name: no boot
+        {"ItemMagnet", nullptr, false, true, false},   // either name works for the magnet
+        {"ItemMagnet", "ItemMagnet", false, true, false},
+        {"ItemUnDying", "ItemUnDying", false, false, true}, // undying works only under its plain name
+        {"ItemUnDying", nullptr, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rename ? c.rename : std::string(c.templateName) + "(Clone)");
         BlockKit kit;
+        kit.hero->Object().SetTag("Bleed");
         engine::GameObject& item = kit.Place(c.templateName, {-15, 1.2f}, c.rename ? c.rename : "");
         std::uint64_t id = item.Id();
         ASSERT_TRUE(kit.RunUntil([&] { return kit.scene->FindById(id) == nullptr; }));
-        if constexpr (HeroTakesItems<game::PlayerController>) {
-            EXPECT_EQ(kit.hero->IsBoot(), c.boot);
-            EXPECT_EQ(kit.hero->IsMagnet(), c.magnet);
-        } else {
-            EXPECT_FALSE(kit.hero->IsBoot());
-        }
+        EXPECT_EQ(kit.hero->IsBoot(), c.boot);
+        EXPECT_EQ(kit.hero->IsMagnet(), c.magnet);
+        EXPECT_EQ(kit.hero->IsUnDying(), c.undying);
     }
 }
