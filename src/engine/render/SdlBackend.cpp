@@ -108,12 +108,19 @@ struct SdlBackend::Impl {
         return t;
     }
 
+    // Edges rounded to whole pixels, so neighbouring tiles share an edge instead of leaving a seam
+    // where each rectangle's position and size were rounded on their own.
+    static SDL_FRect Snap(float x, float y, float w, float h) {
+        float x0 = std::round(x), y0 = std::round(y);
+        return SDL_FRect{x0, y0, std::round(x + w) - x0, std::round(y + h) - y0};
+    }
+
     void DrawSprite(const DrawItem& item) {
         if (!atlas || item.source.w <= 0 || item.source.h <= 0) {
             return;
         }
         SDL_Rect src{item.source.x, item.source.y, item.source.w, item.source.h};
-        SDL_FRect dst{item.dest.x, item.dest.y, item.dest.w, item.dest.h};
+        SDL_FRect dst = Snap(item.dest.x, item.dest.y, item.dest.w, item.dest.h);
         const bool plainMirror = item.flipX && !item.flipY && item.angle == 0 && mirrored;
         if (plainMirror && item.tileSize.x <= 0) {
             Tint(mirrored, mirroredTint, item.color);
@@ -160,7 +167,7 @@ struct SdlBackend::Impl {
                 SDL_Rect part = src;
                 part.w = std::max(1, static_cast<int>(std::lround(src.w * (w / tw))));
                 part.h = std::max(1, static_cast<int>(std::lround(src.h * (h / th))));
-                SDL_FRect dst{x, y, w, h};
+                SDL_FRect dst = Snap(x, y, w, h);
                 SDL_RenderCopyF(renderer, atlas, &part, &dst);
             }
         }
