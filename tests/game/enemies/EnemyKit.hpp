@@ -1,0 +1,231 @@
+#pragma once
+
+#include "engine/app/Engine.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/ChainCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/render/AnimatorController.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scenes/SceneLoader.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "game/GameComponents.hpp"
+#include "game/enemies/MushroomController.hpp"
+#include "game/level/AudioController.hpp"
+#include "game/level/GameController.hpp"
+#include "game/level/GameDataController.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A headless engine with a small level built in code, the real physics and the real hero, stepped at
+// 1/60 s frames:
+//
+//   floor y = 0 from x = -30 to 30 (a chain tagged "wall" on the ground layer 8); the sound controller
+//   with its clip list, the counters and the flow controller (three hearts, the shot impact effect);
+//   the hero (radius 0.5 about his origin, mass 1, layer 9, tag "Player") standing far left at x = -20.
+//
+// Mushrooms are copies of the game's own template, so its collider and body are what is tested.
+class EnemyKit {
+public:
+    static constexpr int GroundLayer = 8;
+    static constexpr int HeroLayer = 9;
+    static constexpr float HeroRadius = 0.5f;
+    static constexpr int ClipCount = 18;
+    static constexpr int KillClip = 4;
+
+    EnemyKit() {
+        char pattern[] = "/tmp/fernhop-enemies-XXXXXX";
+        dataDir = mkdtemp(pattern);
+        engine::EngineOptions eo;
+        eo.headless = true;
+        eo.dataDir = dataDir;
+        eo.assetsDir = engine::EngineOptions::SourceAssets();
+        eo.builtAssetsDir = engine::EngineOptions::BuiltAssets();
+        eo.seed = 5;
+        eo.registerComponents = game::RegisterGameComponents;
+        engine = std::make_unique<engine::Engine>(eo);
+        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+        for (int i = 0; i < ClipCount; ++i) {
+            engine->Audio().DefineSilentClip(Clip(i), 1.0);
+        }
+        scene = &engine->NewScene("level1");
+        Build();
+        engine->RunFrame();
+    }
+
+    ~EnemyKit() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    EnemyKit(const EnemyKit&) = delete;
+    EnemyKit& operator=(const EnemyKit&) = delete;
+
+    static std::string Clip(int index) { return "clip" + std::to_string(index); }
+
+    double Now() const { return engine->Context().time.time; }
+    void Frames(int n) { engine->RunFrames(n); }
+    void Seconds(double s) {
+        double end = Now() + s - 1e-9;
+        while (Now() < end) {
+            engine->RunFrame();
+        }
+    }
+    // Runs frames until `done` holds; false on time-out.
+    bool RunUntil(const std::function<bool()>& done, double timeout = 5) {
+        double end = Now() + timeout;
+        while (!done()) {
+            if (Now() > end) {
+                return false;
+            }
+            engine->RunFrame();
+        }
+        return true;
+    }
+
+    // A mushroom from the template, standing with its feet at (x, y), walking in [minX, maxX].
+    game::MushroomController& AddMushroom(float x, float minX, float maxX, float y = 0) {
+        std::vector<std::string> problems;
+        engine::GameObject* obj = engine->Loader().BuildTemplate(*scene, "Mushroom", problems);
+        if (!obj || !problems.empty()) {
+            std::string all;
+            for (const auto& p : problems) {
+                all += p + "\n";
+            }
+            throw std::runtime_error("the Mushroom template did not build:\n" + all);
+        }
+        obj->GetTransform().SetPosition(engine::Vec3{x, y, 0});
+        auto* mushroom = obj->GetComponent<game::MushroomController>();
+        mushroom->minX = minX;
+        mushroom->maxX = maxX;
+        mushroom->whatisGround = 1 << GroundLayer;
+        mushroom->playerLayer = 1 << HeroLayer;
+        return *mushroom;
+    }
+
+    // An object with a box collider, static unless `dynamic` (then with gravity scale 0).
+    engine::GameObject& AddBox(const std::string& name, const std::string& tag, engine::Vec2 at,
+                               engine::Vec2 size, bool trigger, bool dynamic = false) {
+        engine::GameObject& o = scene->CreateObject(name);
+        o.SetTag(tag);
+        o.GetTransform().SetPosition(at);
+        if (dynamic) {
+            auto* rb = o.AddComponent<engine::Rigidbody>();
+            rb->gravityScale = 0;
+        }
+        auto* box = o.AddComponent<engine::BoxCollider>();
+        box->size = size;
+        box->SetTrigger(trigger);
+        return o;
+    }
+    // One of the hero's shots as the enemies see it: a trigger tagged "Bullet" on a weightless body.
+    engine::GameObject& AddBullet(engine::Vec2 at) {
+        return AddBox("Bullet", "Bullet", at, {0.3f, 0.2f}, true, true);
+    }
+
+    // Moves the hero; the physics carries the move over at the next step.
+    void PlaceHero(engine::Vec2 at, engine::Vec2 velocity = {}) {
+        hero->GetTransform().SetPosition(at);
+        heroBody->SetVelocity(velocity);
+    }
+    engine::Vec3 HeroPosition() const { return hero->GetTransform().Position(); }
+    engine::Vec2 HeroVelocity() const { return heroBody->Velocity(); }
+
+    int Kills() const { return engine->Store().GetInt("EnemyKilled", 0); }
+    std::size_t KillSounds() const {
+        return engine->Audio().Played().Count(Clip(KillClip), engine::AudioEvent::OneShot);
+    }
+    bool Gone(const engine::GameObject* obj) const {
+        for (const auto& o : scene->Objects()) {
+            if (o.get() == obj) {
+                return o->Removed();
+            }
+        }
+        return true;
+    }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::Engine> engine;
+    engine::Scene* scene = nullptr;
+
+    game::AudioController* audio = nullptr;
+    game::GameDataController* data = nullptr;
+    game::GameController* control = nullptr;
+    engine::ParticleSystem* impact = nullptr;
+    game::PlayerController* hero = nullptr;
+    engine::Rigidbody* heroBody = nullptr;
+
+private:
+    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at) {
+        engine::GameObject& o = scene->CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        return o;
+    }
+
+    static std::shared_ptr<const engine::AnimatorController> HeroAnimator() {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddParameter("speed", engine::AnimatorParameterType::Float)
+            .AddParameter("isJump", engine::AnimatorParameterType::Bool)
+            .AddParameter("isCling", engine::AnimatorParameterType::Bool)
+            .AddParameter("isBleed", engine::AnimatorParameterType::Bool)
+            .AddParameter("isFire", engine::AnimatorParameterType::Bool)
+            .AddState("idle", {});
+        return c;
+    }
+
+    void Build() {
+        engine::GameObject& terrain = AddObject("Terrain", {0, 0});
+        terrain.SetTag("wall");
+        terrain.SetLayer(GroundLayer);
+        terrain.AddComponent<engine::ChainCollider>()->points = {{-30, 0}, {30, 0}};
+
+        engine::GameObject& sound = AddObject("Audio", {0, 0});
+        auto* music = sound.AddComponent<engine::AudioSource>();
+        music->music = true;
+        auto* effects = sound.AddComponent<engine::AudioSource>();
+        audio = sound.AddComponent<game::AudioController>();
+        audio->music = music;
+        audio->sound = effects;
+        for (int i = 0; i < ClipCount; ++i) {
+            audio->listAudioClip.push_back(Clip(i));
+        }
+
+        data = AddObject("Game Data", {0, 0}).AddComponent<game::GameDataController>();
+
+        engine::GameObject& flow = AddObject("GameController", {0, -50});
+        control = flow.AddComponent<game::GameController>();
+        control->currentCheckpoint = &AddObject("Start", {-20, 1});
+        impact = AddObject("Bullet Impact", {0, 0}).AddComponent<engine::ParticleSystem>();
+        control->bulletGun = impact;
+
+        engine::GameObject& heroObj = AddObject("Hero", {-20, HeroRadius});
+        heroObj.SetTag("Player");
+        heroObj.SetLayer(HeroLayer);
+        heroBody = heroObj.AddComponent<engine::Rigidbody>();
+        heroBody->fixedRotation = true;
+        heroObj.AddComponent<engine::CircleCollider>()->radius = HeroRadius;
+        heroObj.AddComponent<engine::SpriteRenderer>();
+        heroObj.AddComponent<engine::Animator>()->SetController(HeroAnimator());
+        hero = heroObj.AddComponent<game::PlayerController>();
+        hero->whatIsGround = 1 << GroundLayer;
+        hero->groundCheck = {0, -HeroRadius};
+        hero->groundCheck2 = {HeroRadius + 0.1f, 0};
+        hero->groundCheckRadius = 0.15f;
+        hero->bloodParticle = AddObject("Blood", {0, 0}).AddComponent<engine::ParticleSystem>();
+        hero->movingPlatform = AddObject("Landing Dust", {0, 0}).AddComponent<engine::ParticleSystem>();
+    }
+};
