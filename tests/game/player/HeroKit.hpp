@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/app/Engine.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -14,9 +16,14 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
+#include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/GameController.hpp"
+#include "game/level/GameDataController.hpp"
+#include "game/player/BootStateControl.hpp"
+#include "game/player/ObjectPooler.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <cstdlib>
@@ -33,6 +40,11 @@ struct HeroKitOptions {
     int screenHeight = 720;
     // Applied to the camera follow before the scene's first frame.
     std::function<void(game::CameraFollow&)> setUpCamera;
+    // The hero's gear: counters holding `bullets` shots, the sound controller, the shot pool
+    // "BulletPooler" copying the shipped "Bullet" template, the impact effect, the magnet effect and
+    // the boot sprite.
+    bool gear = false;
+    int bullets = 0;
 };
 
 // A headless engine with a small level built in code and the real physics, stepped at 1/60 s frames:
@@ -40,6 +52,7 @@ struct HeroKitOptions {
 //   floor y = 0 from x = -30 to 30 (a chain tagged "wall" on the ground layer 8), with a pillar
 //   x = 6..8 up to y = 10; a "Game Over" trigger strip at y = -4; the flow controller (three hearts,
 //   checkpoint object "Start" at (0, 1)); the hero (radius 0.5, mass 1, layer 9) standing at x = 0.
+//   With the gear, also the objects named in HeroKitOptions::gear.
 //
 // The foot probe sits under the hero's centre, the cling probe in front of him at his centre height.
 class HeroKit {
@@ -48,6 +61,8 @@ public:
     static constexpr float HeroRadius = 0.5f;
     static constexpr float PillarLeft = 6;
     static constexpr float GameOverZoneY = -4;
+    static constexpr int ClipCount = 18; // the sound controller's clips "clip0" ... "clip17"
+    static constexpr int FireClip = 3;
 
     explicit HeroKit(HeroKitOptions opts = {}) : options(std::move(opts)) {
         char pattern[] = "/tmp/fernhop-hero-XXXXXX";
@@ -113,6 +128,9 @@ public:
     }
     bool Airborne() const { return !hero->isGround; }
     int Vibrations() { return engine->GetServices().Vibrator().Count(); }
+    std::size_t OneShots(int clip) const {
+        return engine->Audio().Played().Count("clip" + std::to_string(clip), engine::AudioEvent::OneShot);
+    }
 
     HeroKitOptions options;
     std::filesystem::path dataDir;
@@ -128,6 +146,14 @@ public:
     engine::ParticleSystem* blood = nullptr;
     engine::Camera* camera = nullptr;
     game::CameraFollow* follow = nullptr;
+
+    game::GameDataController* data = nullptr;
+    game::ObjectPooler* pool = nullptr;
+    engine::ParticleSystem* impact = nullptr;
+    engine::GameObject* magnet = nullptr;
+    game::BootStateControl* boot = nullptr;
+    engine::SpriteRenderer* bootSprite = nullptr;
+    engine::Animator* bootAnimator = nullptr;
 
 private:
     engine::GameObject& AddObject(const std::string& name, engine::Vec2 at) {
@@ -145,6 +171,47 @@ private:
             .AddParameter("isFire", engine::AnimatorParameterType::Bool)
             .AddState("idle", {});
         return c;
+    }
+
+    void BuildGear(engine::GameObject& heroObj) {
+        engine->Store().SetInt("Bullet", options.bullets);
+        data = AddObject("Game Data", {0, -50}).AddComponent<game::GameDataController>();
+
+        impact = AddObject("Shot Impact", {0, -50}).AddComponent<engine::ParticleSystem>();
+        control->bulletGun = impact;
+
+        pool = AddObject("BulletPooler", {0, -50}).AddComponent<game::ObjectPooler>();
+        pool->poolObject = {"Bullet"};
+
+        magnet = &scene->CreateObject("Magnet Effect", &heroObj);
+        magnet->SetActive(false);
+        hero->magnetAnim = magnet;
+
+        engine::GameObject& bootObj = AddObject("BootState", {-3, 2});
+        bootSprite = bootObj.AddComponent<engine::SpriteRenderer>();
+        bootAnimator = bootObj.AddComponent<engine::Animator>();
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddParameter("speed", engine::AnimatorParameterType::Float)
+            .AddParameter("isJump", engine::AnimatorParameterType::Bool)
+            .AddParameter("isCling", engine::AnimatorParameterType::Bool)
+            .AddState("idle", {});
+        bootAnimator->SetController(c);
+        boot = bootObj.AddComponent<game::BootStateControl>();
+        boot->target = &heroObj;
+        hero->bootStateAnim = &bootObj;
+
+        // Last: keeping the sound controller across scenes moves it out of this scene during the
+        // first frame's starts, and objects listed after it would start a frame late.
+        engine::GameObject& audioObj = AddObject("Audio", {0, -50});
+        auto* music = audioObj.AddComponent<engine::AudioSource>();
+        music->music = true;
+        auto* audio = audioObj.AddComponent<game::AudioController>();
+        audio->music = music;
+        audio->sound = audioObj.AddComponent<engine::AudioSource>();
+        for (int i = 0; i < ClipCount; ++i) {
+            engine->Audio().DefineSilentClip("clip" + std::to_string(i), 1.0);
+            audio->listAudioClip.push_back("clip" + std::to_string(i));
+        }
     }
 
     void Build() {
@@ -193,6 +260,9 @@ private:
             if (options.setUpCamera) {
                 options.setUpCamera(*follow);
             }
+        }
+        if (options.gear) {
+            BuildGear(heroObj);
         }
     }
 };
