@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/blocks/HeroContact.hpp"
+#include "game/blocks/HudIcon.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
@@ -51,7 +52,7 @@ void CoinItemController::FlyToIcon() {
     }
     float dt = static_cast<float>(Context().time.deltaTime);
     speed += SpeedGrowth * dt;
-    engine::Vec3 icon = coinPos->GetTransform().Position();
+    engine::Vec3 icon = HudIcon::WorldPosition(*coinPos);
     engine::Transform& tf = GetTransform();
     engine::Vec3 at = tf.Position();
     distanceX = icon.x - at.x;

@@ -1,5 +1,8 @@
 #include "BlockKit.hpp"
 
+#include "engine/render/Camera.hpp"
+#include "engine/ui/UiCanvas.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "game/blocks/BulletItemControl.hpp"
 #include "game/blocks/BulletTranslate.hpp"
 #include "game/blocks/CoinItemController.hpp"
@@ -78,6 +81,40 @@ TEST(Coin, FlightArrivesNearTheIconAndSpeedsUp) {
     EXPECT_TRUE(speedingUp);
     EXPECT_GE(last.x, BlockKit::IconAt.x - 0.4f - 1.0f);
     EXPECT_GE(last.y, BlockKit::IconAt.y - 0.4f - 1.0f);
+}
+
+TEST(Coin, FliesToTheHudIconWhereTheCameraShowsIt) {
+    BlockKit kit;
+    engine::GameObject& cam = kit.AddObject("Main Camera", {4, 2});
+    auto* camera = cam.AddComponent<engine::Camera>();
+    kit.coinIcon->SetName("Old icon");
+    engine::GameObject& canvas = kit.AddObject("HUD", {0, 0});
+    canvas.AddComponent<engine::UiCanvas>();
+    engine::GameObject& icon = kit.scene->CreateObject("Coin icon", &canvas);
+    auto* image = icon.AddComponent<engine::UiImage>();
+    image->anchor = {0, 0};
+    image->pivot = {0, 0};
+    image->position = {20, 20};
+    image->size = {40, 40};
+    kit.Frames(1);
+    // The icon's centre, (40, 40) pixels from the top left, seen in the level.
+    engine::Vec3 target = camera->ScreenToWorld({40, 40});
+    ASSERT_LT(target.x, 4 - 5);
+    ASSERT_GT(target.y, 2 + 3);
+
+    engine::GameObject& coin = kit.Place("Coin", {4, 1});
+    std::uint64_t id = coin.Id();
+    kit.Frames(1);
+    coin.GetComponent<game::CoinItemController>()->IsCollected(true);
+    engine::Vec3 last = coin.GetTransform().Position();
+    while (kit.scene->FindById(id) && kit.Now() < 10) {
+        last = coin.GetTransform().Position();
+        kit.Frames(1);
+    }
+    ASSERT_EQ(kit.scene->FindById(id), nullptr);
+    // It closes x and y in proportion and stops once it has risen to 0.4 below the icon.
+    EXPECT_NEAR(last.y, target.y, 0.5f);
+    EXPECT_NEAR(last.x, target.x, 0.15f * (4 - target.x));
 }
 
 TEST(Coin, MagnetPullsOnlyWithinASquareOfFiveUnits) {
