@@ -159,8 +159,12 @@ TEST(GameOverFlow, CompletedVideoRespawnsEvenWithAStaleFreeCoinsRequest) {
     EXPECT_EQ(rig.Store().GetInt("Coin", 0), 40);
 }
 
-TEST(KillZone, PushesTheLivingHeroUpOnceLetsHimThroughAndEndsTheGameOnce) {
+// A living hero meets the kill zone as a solid whether he can be hurt or is in his hurt phase.
+class KillZoneTag : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KillZoneTag, PushesTheLivingHeroUpOnceLetsHimThroughAndEndsTheGameOnce) {
     LevelRig rig({}, LevelRigOptions().WithoutGround().WithoutGameOverZone());
+    rig.hero->Object().SetTag(GetParam());
     int pushes = 0;
     float previous = 0;
     auto watch = [&] {
@@ -185,6 +189,27 @@ TEST(KillZone, PushesTheLivingHeroUpOnceLetsHimThroughAndEndsTheGameOnce) {
     EXPECT_TRUE(Shown(rig.control->gameOverMenu));
     EXPECT_EQ(rig.Played(PlayerDieClip), 1u);
     EXPECT_EQ(rig.Vibrations(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, KillZoneTag, ::testing::Values("Player", "Bleed"));
+
+TEST(KillZone, IsSolidAgainAfterAPaidContinueAndCatchesTheNextFall) {
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("Coin", 250); },
+                 LevelRigOptions().WithoutGameOverZone());
+    ReachCheckpoint(rig);
+    for (int fall = 0; fall < 2; ++fall) {
+        SCOPED_TRACE(fall);
+        // Off the end of the floor, alive: only the kill zone can end this fall.
+        rig.PlaceHero({25, 0.45f});
+        ASSERT_GE(rig.RunUntil([&] { return Shown(rig.control->continueMenu); }, 5), 0);
+        EXPECT_TRUE(rig.killZone->IsTrigger());
+        rig.control->UseCoin();
+        EXPECT_FALSE(rig.killZone->IsTrigger()) << "made solid as the respawn begins";
+        ASSERT_GE(rig.RunUntil([&] { return !rig.control->isGameOver; }, 2), 0);
+        EXPECT_FALSE(rig.hero->IsDead());
+        EXPECT_NEAR(rig.hero->GetTransform().Position().x, 3, 1e-3);
+    }
+    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 50);
 }
 
 TEST(KillZone, EndsTheFallOfADeadHeroWithoutAGameOverStrip) {
