@@ -8,10 +8,11 @@ namespace game {
 namespace {
 constexpr float ProbeHeight = 1.0f;  // units above the enemy's origin where the rays start
 constexpr float ProbeLength = 0.05f; // units each ray reaches upward
+constexpr float SideRay = 0.5f;      // units left and right of the enemy's x for the outer rays
 } // namespace
 
 bool StompProbe::Cast(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer) {
-    return Cast(world, position, playerLayer, {ThreeRays[0], ThreeRays[1], ThreeRays[2]});
+    return Cast(world, position, playerLayer, {-SideRay, 0.0f, SideRay});
 }
 
 bool StompProbe::Cast(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer,

@@ -17,11 +17,9 @@ class PlayerController;
 // origin, a thin band just above the top of an enemy about one unit tall.
 class StompProbe {
 public:
-    // Horizontal offsets of the walkers' three rays, units from the enemy's x.
-    static constexpr float ThreeRays[] = {-0.5f, 0.0f, 0.5f};
-
-    // True when any ray, cast from (x + offset, y + 1) up 0.05 units, meets a collider on `playerLayer`.
+    // The walkers' three rays, at x - 0.5, x and x + 0.5.
     static bool Cast(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer);
+    // True when any ray, cast from (x + offset, y + 1) up 0.05 units, meets a collider on `playerLayer`.
     static bool Cast(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer,
                      std::initializer_list<float> offsets);
     // The single ray above the centre (the hanging spider's band).

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ChainCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -46,7 +47,8 @@ public:
     static constexpr int ClipCount = 18;
     static constexpr int KillClip = 4;
 
-    EnemyKit() {
+    // `firstFrame` false leaves the scene unstepped, as a level is on its very first frame.
+    explicit EnemyKit(bool firstFrame = true) {
         char pattern[] = "/tmp/fernhop-enemies-XXXXXX";
         dataDir = mkdtemp(pattern);
         engine::EngineOptions eo;
@@ -63,7 +65,9 @@ public:
         }
         scene = &engine->NewScene("level1");
         Build();
-        engine->RunFrame();
+        if (firstFrame) {
+            engine->RunFrame();
+        }
     }
 
     ~EnemyKit() {
@@ -96,6 +100,9 @@ public:
         }
         return true;
     }
+
+    void Press(engine::Control c) { engine->GetInput().SetControl(c, true); }
+    void Release(engine::Control c) { engine->GetInput().SetControl(c, false); }
 
     // A mushroom from the template, standing with its feet at (x, y), walking in [minX, maxX].
     game::MushroomController& AddMushroom(float x, float minX, float maxX, float y = 0) {

@@ -288,3 +288,53 @@ TEST(Mushroom, WalksItsRangeAtTwoUnitsPerSecondAndStaysOnTheFloor) {
     EXPECT_NEAR(hi, 2.0f, Step + 1e-3f);
     EXPECT_NEAR(m.GetTransform().Position().y, 0.0f, 0.02f);
 }
+
+TEST(Mushroom, TemplateWalksThenPlaysItsDyingAnimation) {
+    EnemyKit kit;
+    auto& m = kit.AddMushroom(0, -5, 5);
+    kit.Frames(20);
+    ASSERT_NE(m.myAnimator->Controller(), nullptr);
+    EXPECT_EQ(m.myAnimator->CurrentState(), "walking");
+    EXPECT_EQ(m.myAnimator->CurrentFrame().rfind("enemies/mushroom/walk/", 0), 0u)
+        << m.myAnimator->CurrentFrame();
+    m.Die();
+    kit.Frames(2);
+    EXPECT_EQ(m.myAnimator->CurrentState(), "dying");
+    kit.Seconds(0.5);
+    EXPECT_EQ(m.myAnimator->CurrentFrame(), "enemies/mushroom/fall/0");
+    for (const auto& line : kit.engine->Context().log.Lines()) {
+        EXPECT_EQ(line.find("mushroom"), std::string::npos) << line;
+    }
+}
+
+// Contacts exist only after a physics step, and a level's first frame may have none: the mushroom
+// must not take that for a missing floor and turn round before it has taken a step.
+TEST(Mushroom, KeepsItsFacingOnTheLevelsFirstFrame) {
+    EnemyKit kit(false);
+    auto& m = kit.AddMushroom(0, -5, 5);
+    kit.Frames(1);
+    ASSERT_EQ(kit.engine->Frame(), 1);
+    EXPECT_TRUE(RotationOf(m) == engine::Quat{});
+    EXPECT_NEAR(m.GetTransform().Position().x, -Step, 1e-5f);
+    kit.Frames(10);
+    EXPECT_TRUE(RotationOf(m) == engine::Quat{});
+    EXPECT_NEAR(m.GetTransform().Position().x, -11 * Step, 1e-4f);
+}
+
+// The hero's push on contact must not carry the mushroom: it moves only by its own walk.
+TEST(Mushroom, HeroRunningIntoItIsHurtAndItKeepsItsPace) {
+    EnemyKit kit;
+    auto& m = kit.AddMushroom(0, -8, 8);
+    kit.Frames(2);
+    kit.PlaceHero({-3, EnemyKit::HeroRadius});
+    kit.Press(engine::Control::TouchRight);
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->IsBleed(); }, 2));
+    kit.Release(engine::Control::TouchRight);
+    EXPECT_EQ(kit.control->Blood(), 2);
+    const float x = m.GetTransform().Position().x;
+    const std::int64_t hitFrame = kit.engine->Frame();
+    ASSERT_TRUE(kit.RunUntil([&] { return std::fabs(kit.HeroVelocity().x) > 3; }, 0.1));
+    EXPECT_LT(kit.HeroVelocity().x, 0); // pushed left, the way an unturned mushroom pushes
+    kit.Frames(static_cast<int>(hitFrame + 24 - kit.engine->Frame()));
+    EXPECT_NEAR(m.GetTransform().Position().x, x - 24 * Step, 1e-3f);
+}
