@@ -1,10 +1,13 @@
 #include "HeroKit.hpp"
 
+#include "engine/scenes/SceneLoader.hpp"
 #include "game/player/BulletController.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using engine::Control;
 
@@ -193,4 +196,21 @@ TEST(BulletPool, ACopyRemovedFromTheSceneIsNeverHandedOutAgain) {
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->Removed());
     EXPECT_EQ(kit.pool->listPools.size(), 4u);
+}
+
+TEST(HeroGearTemplates, BuildWithoutProblemsAndTheirAnimatorsLoad) {
+    HeroKit kit;
+    for (const char* name : {"Bullet", "BulletPooler", "BootState", "MagnetEffect"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> problems;
+        engine::GameObject* o = kit.engine->Loader().BuildTemplate(*kit.scene, name, problems);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        o->SetActive(true); // the magnet ring waits hidden until shown
+        if (auto* animator = o->GetComponent<engine::Animator>()) {
+            EXPECT_NE(animator->Controller(), nullptr);
+            EXPECT_FALSE(animator->CurrentState().empty());
+        }
+    }
+    kit.Frames(2);
 }
