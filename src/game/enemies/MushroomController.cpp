@@ -11,7 +11,6 @@
 #include "game/enemies/StompProbe.hpp"
 #include "game/player/PlayerController.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace game {
@@ -50,7 +49,7 @@ void MushroomController::Update() {
         isRaycast = StompProbe::Cast(GetScene().System<engine::PhysicsWorld>(), GetTransform().Position(),
                                      static_cast<std::uint32_t>(playerLayer));
     }
-    if (isRaycast && StompProbe::Stomps(isRaycast, isDie, playerControl)) {
+    if (StompProbe::Stomps(isRaycast, isDie, playerControl)) {
         isDie = true;
         Die();
         playerControl->KillBoss();
@@ -58,8 +57,8 @@ void MushroomController::Update() {
 
     engine::Transform& tf = GetTransform();
     engine::Vec3 p = tf.Position();
-    // Not std::clamp: a range narrowed until minX > maxX must not be undefined behaviour.
-    float x = std::min(std::max(p.x, minX), maxX);
+    // engine::Clamp, not std::clamp: blocks may narrow the range until minX > maxX.
+    float x = engine::Clamp(p.x, minX, maxX);
     if (x != p.x) {
         tf.SetPosition(engine::Vec3{x, p.y, p.z});
     }
