@@ -1,0 +1,148 @@
+#include "engine/app/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/input/Sha256.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "game/GameComponents.hpp"
+#include "game/level/GameController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t TailFrames = 600; // frames (10 s) a replay may run on after its last entry
+
+struct Demo {
+    std::filesystem::path input;
+    std::filesystem::path level;
+    int number = 0;
+};
+
+// "Level7" → 7; demos of other scenes (boss levels, menus) are not level demos.
+std::optional<int> LevelNumber(std::string stem) {
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (stem.rfind("level", 0) != 0 || stem.size() == 5) {
+        return std::nullopt;
+    }
+    const std::string digits = stem.substr(5);
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        return std::nullopt;
+    }
+    return std::stoi(digits);
+}
+
+// Every shipped demo whose level file exists.
+std::vector<Demo> ShippedDemos() {
+    const auto assets = engine::EngineOptions::SourceAssets();
+    std::vector<Demo> demos;
+    if (!std::filesystem::is_directory(assets / "demos")) {
+        return demos;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "demos")) {
+        const auto& path = entry.path();
+        if (path.extension() != ".input") {
+            continue;
+        }
+        auto number = LevelNumber(path.stem().string());
+        auto level = assets / "levels" / (path.stem().string() + ".tmj");
+        if (number && std::filesystem::exists(level)) {
+            demos.push_back({path, level, *number});
+        }
+    }
+    std::sort(demos.begin(), demos.end(), [](const Demo& a, const Demo& b) { return a.number < b.number; });
+    return demos;
+}
+
+std::filesystem::path FreshDir(const std::string& name) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("fernhop-demo-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool Shown(const engine::GameObject* menu) {
+    return menu && menu->ActiveInHierarchy();
+}
+
+class DemoReplay : public ::testing::TestWithParam<Demo> {
+protected:
+    void TearDown() override {
+        if (!dataDir.empty()) {
+            std::filesystem::remove_all(dataDir);
+        }
+    }
+    std::filesystem::path dataDir;
+};
+
+TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
+    const Demo& demo = GetParam();
+    auto script = std::make_shared<engine::InputScript>(engine::InputScript::Load(demo.input));
+    ASSERT_TRUE(script->levelHash()) << demo.input << " carries no \"level\" hash line";
+    const std::string now = engine::Sha256::HexOfFile(demo.level);
+    ASSERT_EQ(*script->levelHash(), now)
+        << demo.input << " is stale: it was recorded on another version of " << demo.level
+        << "; replay the level, record or edit the demo again and update its level line";
+
+    dataDir = FreshDir(demo.input.stem().string());
+    engine::EngineOptions options;
+    options.headless = true;
+    options.dataDir = dataDir;
+    options.registerComponents = game::RegisterGameComponents;
+    if (script->HasSeed()) {
+        options.seed = script->seed();
+    }
+    engine::Engine engine(options);
+    // The level map writes the chosen level before it loads the scene.
+    engine.Store().SetInt("CurrentLevel", demo.number);
+    const std::string scene = demo.input.stem().string();
+    auto problems = engine.LoadScene(scene);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    engine.ReplayInput(script);
+
+    const std::int64_t end = engine.Frame() + script->lastFrame() + TailFrames;
+    game::GameController* flow = nullptr;
+    while (engine.Frame() < end) {
+        engine.RunFrame();
+        engine::Scene* active = engine.ActiveScene();
+        flow = active ? active->FindObjectOfType<game::GameController>(true) : nullptr;
+        if (flow && (Shown(flow->winGameMenu) || Shown(flow->gameOverMenu))) {
+            break;
+        }
+    }
+    ASSERT_NE(flow, nullptr) << scene << " has no level flow controller";
+    EXPECT_FALSE(Shown(flow->gameOverMenu))
+        << scene << ": the demo ends in game over at frame " << engine.Frame();
+    EXPECT_TRUE(Shown(flow->winGameMenu))
+        << scene << ": no victory " << TailFrames << " frames after the demo's last entry";
+    const std::string next = "Level" + std::to_string(demo.number + 1);
+    EXPECT_EQ(engine.Store().GetInt(next, 0), 1) << "winning " << scene << " unlocks " << next;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, DemoReplay, ::testing::ValuesIn(ShippedDemos()),
+                         [](const auto& param) { return param.param.input.stem().string(); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DemoReplay);
+
+TEST(ShippedDemos, CoverTheFirstLevels) {
+    std::vector<int> numbers;
+    for (const Demo& demo : ShippedDemos()) {
+        numbers.push_back(demo.number);
+    }
+    for (int level : {1, 2, 3}) {
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), level), numbers.end())
+            << "Level" << level << " ships without a winning demo";
+    }
+}
+
+} // namespace
