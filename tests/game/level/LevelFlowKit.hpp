@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/Engine.hpp"
+#include "engine/scenes/SceneManager.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Scene.hpp"
@@ -98,6 +99,10 @@ public:
             preset(engine->Store());
         }
         scene = &engine->NewScene("level1");
+        engine->onFrameEnd = [this](engine::Engine&) { LoadRequested(); };
+        engine->Scenes().onSceneChanged = [this](const std::string&) {
+            loading = nullptr; // went with the old scene
+        };
         Build();
         if (options.firstFrame) {
             engine->RunFrame();
@@ -147,9 +152,13 @@ public:
     engine::ScriptedLeaderboardService& Boards() { return *engine->GetServices().ScriptedLeaderboards(); }
     int Vibrations() { return engine->GetServices().Vibrator().Count(); }
     // The scene the loading screen was asked for, once its one-second wait is over; empty when none.
+    // The name is noted at the end of every frame, because a load that succeeds replaces the scene
+    // (and with it the loading screen) at the start of the next one.
     std::string LoadRequested() {
-        const auto& handle = loading->Handle();
-        return handle ? handle->sceneName : std::string{};
+        if (loading && loading->Handle()) {
+            requested = loading->Handle()->sceneName;
+        }
+        return requested;
     }
 
     engine::GameObject& AddObject(const std::string& name, engine::Vec2 at,
@@ -187,6 +196,7 @@ public:
     game::AdsManager* ads = nullptr;
     game::LeaderboardController* board = nullptr;
     game::LoadingScreen* loading = nullptr;
+    std::string requested;
     game::GameDataController* data = nullptr;
     game::GameController* control = nullptr;
     game::PlayerController* hero = nullptr;
