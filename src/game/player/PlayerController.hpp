@@ -20,7 +20,8 @@ class GameDataController;
 class ObjectPooler;
 
 // The hero: turns the touch buttons and keys into running and jumping, probes the ground, keeps the
-// hero's state and owns his side of damage, death, the stomp bounce and respawn.
+// hero's state and owns his side of damage, death, the stomp bounce and respawn, his shots (from the
+// pool on the scene object "BulletPooler", one bullet of ammunition each) and his power-ups.
 //
 // The touch buttons reach the hero as engine::Input controls (TouchLeft, TouchRight, TouchJump,
 // TouchFire), read at the start of every frame step; scene data may instead bind a button straight to
