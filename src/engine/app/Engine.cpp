@@ -351,10 +351,13 @@ void Engine::RunFrame() {
         uiSystem->Update();
         services->Update(context.time.unscaledDeltaTime);
     };
-    hooks.draw = [this] {
-        render->Draw(sceneManager->FrameScenes());
-        render->Present();
-    };
+    // Headless runs without a picture draw nothing, so simulation runs at full speed.
+    if (render->Kind() != RenderSystem::Backend::Null) {
+        hooks.draw = [this] {
+            render->Draw(sceneManager->FrameScenes());
+            render->Present();
+        };
+    }
     loop.RunFrame(delta, sceneManager->FrameScenes(), hooks);
     if (onFrameEnd) {
         onFrameEnd(*this);

@@ -145,6 +145,7 @@ void Scene::FlushRemovals() {
             }
         }
         std::erase_if(live, [](Component* c) { return c->removed; });
+        ++componentsVersion;
         std::erase_if(objects, [&](const std::unique_ptr<GameObject>& o) {
             return o->removed && std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
         });
@@ -258,6 +259,8 @@ void Scene::MoveRootTo(GameObject& root, Scene& target) {
             scheduler.CancelInvokes(c.get());
             std::erase(live, c.get());
             target.live.push_back(c.get());
+            ++componentsVersion;
+            ++target.componentsVersion;
         }
         o->scene = &target;
         target.objects.push_back(std::move(*it));

@@ -76,6 +76,8 @@ private:
     friend class Component;
 
     void Adopt(Component& c);
+    // The live components of one type, rebuilt only after components come or go.
+    template <class T> const std::vector<Component*>& OfType() const;
     void WakeSubtree(GameObject& root);
     void MarkRemoved(GameObject& object);
     void FlushRemovals();
@@ -89,17 +91,35 @@ private:
     std::vector<std::pair<std::uint64_t, double>> delayedRemovals; // object id, game time due
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems;
     std::vector<SceneSystem*> systemOrder;
+    struct TypeCache {
+        std::uint64_t version = ~0ull;
+        std::vector<Component*> items;
+    };
+    mutable std::unordered_map<std::type_index, TypeCache> typeCache;
+    std::uint64_t componentsVersion = 0;
     Scene* fallback = nullptr;
     bool pendingRemovals = false;
     bool destroying = false;
 };
 
-template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
-    for (Component* c : live) {
-        if (auto* t = dynamic_cast<T*>(c)) {
-            if (!c->Object().Removed() && (includeInactive || c->Object().ActiveInHierarchy())) {
-                return t;
+template <class T> const std::vector<Component*>& Scene::OfType() const {
+    TypeCache& entry = typeCache[std::type_index(typeid(T))];
+    if (entry.version != componentsVersion) {
+        entry.items.clear();
+        for (Component* c : live) {
+            if (dynamic_cast<T*>(c)) {
+                entry.items.push_back(c);
             }
+        }
+        entry.version = componentsVersion;
+    }
+    return entry.items;
+}
+
+template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : OfType<T>()) {
+        if (!c->Object().Removed() && (includeInactive || c->Object().ActiveInHierarchy())) {
+            return static_cast<T*>(dynamic_cast<T*>(c));
         }
     }
     return fallback ? fallback->FindObjectOfType<T>(includeInactive) : nullptr;
@@ -107,11 +127,9 @@ template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
 
 template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : live) {
-        if (auto* t = dynamic_cast<T*>(c)) {
-            if (!c->Object().Removed() && (includeInactive || c->Object().ActiveInHierarchy())) {
-                out.push_back(t);
-            }
+    for (Component* c : OfType<T>()) {
+        if (!c->Object().Removed() && (includeInactive || c->Object().ActiveInHierarchy())) {
+            out.push_back(dynamic_cast<T*>(c));
         }
     }
     return out;
