@@ -143,7 +143,7 @@ void PlayerController::Update() {
             if (isGround) {
                 isJump = true;
             } else if (isDoubleJump) {
-                SetVelocity({Velocity().x, jumpForce - AirJumpLoss});
+                Steer({Velocity().x, jumpForce - AirJumpLoss});
                 isDoubleJump = false;
             }
         }
@@ -164,14 +164,14 @@ void PlayerController::Update() {
     }
 
     if (isJump && !isDead) {
-        SetVelocity({Velocity().x, jumpForce});
+        Steer({Velocity().x, jumpForce});
         isJump = false;
     }
     if (isMoveLeft && !isDead && statePlayer != State::bleed) {
-        SetVelocity({-speed, Velocity().y});
+        Steer({-speed, Velocity().y});
     }
     if (isMoveRight && !isDead && statePlayer != State::bleed) {
-        SetVelocity({speed, Velocity().y});
+        Steer({speed, Velocity().y});
     }
     if (isGround) {
         isDoubleJump = true;
@@ -299,7 +299,7 @@ void PlayerController::Jump() {
     if (isGround) {
         isJump = true;
     } else if (isDoubleJump) {
-        SetVelocity({Velocity().x, jumpForce - AirJumpLoss});
+        Steer({Velocity().x, jumpForce - AirJumpLoss});
         isDoubleJump = false;
     }
 }
@@ -411,7 +411,7 @@ void PlayerController::KillBoss() {
         return;
     }
     SetVelocity({0, 0});
-    if (playerRigid) {
+    if (playerRigid && !playerRigid->IsKinematic()) {
         playerRigid->AddForce({0, StompBounceForceY});
     }
 }
@@ -509,6 +509,14 @@ void PlayerController::FaceLeft() {
 
 void PlayerController::FaceRight() {
     GetTransform().SetRotation(FacingRight);
+}
+
+// A hero frozen by a win (his body made kinematic) is no longer steered: a kinematic body would
+// carry the velocity through walls until the scene is left.
+void PlayerController::Steer(engine::Vec2 velocity) {
+    if (playerRigid && !playerRigid->IsKinematic()) {
+        playerRigid->SetVelocity(velocity);
+    }
 }
 
 void PlayerController::SetVelocity(engine::Vec2 velocity) {

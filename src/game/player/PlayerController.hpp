@@ -122,6 +122,7 @@ private:
     void FaceLeft();
     void FaceRight();
     void SetVelocity(engine::Vec2 velocity);
+    void Steer(engine::Vec2 velocity);
     engine::Vec2 Velocity() const;
     void SetAnimatorBool(const char* name, bool value);
     std::uint32_t GroundMask() const { return static_cast<std::uint32_t>(whatIsGround); }

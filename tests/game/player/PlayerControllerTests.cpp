@@ -252,3 +252,25 @@ TEST(PlayerFire, FireButtonAndSpaceShowTheShotPoseForTwoTenthsSpaceOnlyWhileAliv
         }
     }
 }
+
+namespace {
+
+// After a win the hero is frozen (kinematic, no velocity) until the scene is left, even with a
+// direction or auto-run still held: a kinematic body carrying a velocity would pass through walls.
+TEST(PlayerWin, AWonHeroStaysFrozenWhileADirectionIsHeld) {
+    HeroKit kit;
+    kit.Frames(30);
+    kit.Press(engine::Control::KeyRight);
+    kit.Frames(10);
+    ASSERT_GT(kit.hero->playerRigid->Velocity().x, 0);
+    kit.control->WinGame();
+    float x = kit.hero->GetTransform().Position().x;
+    kit.Seconds(1);
+    EXPECT_NEAR(kit.hero->GetTransform().Position().x, x, 1e-4);
+    EXPECT_EQ(kit.hero->playerRigid->Velocity().x, 0);
+    kit.Tap(engine::Control::KeyUp);
+    kit.Frames(10);
+    EXPECT_EQ(kit.hero->playerRigid->Velocity().y, 0) << "no jump either";
+}
+
+} // namespace
