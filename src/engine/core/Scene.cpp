@@ -271,10 +271,10 @@ void Scene::MoveRootTo(GameObject& root, Scene& target) {
 void Scene::FixedStep() {
     Time& t = context->time;
     t.inFixedStep = true;
-    std::size_t count = live.size();
-    for (std::size_t i = 0; i < count && i < live.size(); ++i) {
-        Component* c = live[i];
-        if (c->started && !c->removed && c->enabled && !c->owner->removed && c->owner->ActiveInHierarchy()) {
+    std::vector<Component*> snapshot = live;
+    for (Component* c : snapshot) {
+        if (c->started && !c->removed && c->enabled && !c->owner->removed && &c->owner->GetScene() == this &&
+            c->owner->ActiveInHierarchy()) {
             Guarded(context->log, *c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
     }
@@ -285,19 +285,21 @@ void Scene::FixedStep() {
 }
 
 void Scene::StartAndUpdate() {
-    std::size_t count = live.size();
-    for (std::size_t i = 0; i < count && i < live.size(); ++i) {
-        Component* c = live[i];
-        if (!c->started && c->awoken && !c->removed && c->enabled && !c->owner->removed &&
+    // Walk a copy: a component may move its object to another scene (kept across scene changes)
+    // from inside its Start, which takes it out of `live` while the loop runs. Components are only
+    // freed at the end of the frame, so the copied pointers stay good.
+    std::vector<Component*> snapshot = live;
+    auto here = [this](const Component* c) { return &c->owner->GetScene() == this; };
+    for (Component* c : snapshot) {
+        if (!c->started && c->awoken && !c->removed && c->enabled && !c->owner->removed && here(c) &&
             c->owner->ActiveInHierarchy()) {
             c->started = true;
             Guarded(context->log, *c, "Start", [c] { c->Start(); });
         }
     }
-    count = live.size();
-    for (std::size_t i = 0; i < count && i < live.size(); ++i) {
-        Component* c = live[i];
-        if (c->started && !c->removed && c->enabled && !c->owner->removed && c->owner->ActiveInHierarchy()) {
+    for (Component* c : snapshot) {
+        if (c->started && !c->removed && c->enabled && !c->owner->removed && here(c) &&
+            c->owner->ActiveInHierarchy()) {
             Guarded(context->log, *c, "Update", [c] { c->Update(); });
         }
     }

@@ -343,3 +343,33 @@ TEST(Random, RangesIncludeWhatTheyShould) {
 }
 
 } // namespace
+
+namespace {
+
+// Keeps its object across scene changes as soon as it starts, as the game's managers do.
+class KeepSelf final : public Component {
+public:
+    FERNHOP_COMPONENT(KeepSelf)
+    Scene* kept = nullptr;
+    void Start() override { GetScene().MoveRootTo(Object(), *kept); }
+};
+
+class Starter final : public Component {
+public:
+    FERNHOP_COMPONENT(Starter)
+    std::int64_t startedOnFrame = -1;
+    void Start() override { startedOnFrame = GetTime().frameCount; }
+};
+
+TEST(FrameOrder, AnObjectKeptDuringItsStartDoesNotDelayTheOthers) {
+    CoreTestKit kit;
+    Scene kept(kit.context, "Kept");
+    kit.scene->SetFallback(&kept);
+    kit.scene->CreateObject("Manager").AddComponent<KeepSelf>()->kept = &kept;
+    auto* after = kit.scene->CreateObject("After").AddComponent<Starter>();
+    kit.Frames(1);
+    EXPECT_EQ(after->startedOnFrame, 0) << "the object listed after the kept one starts in the same frame";
+    EXPECT_NE(kept.Find("Manager"), nullptr);
+}
+
+} // namespace
