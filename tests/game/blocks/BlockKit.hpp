@@ -30,6 +30,8 @@ struct BlockKitOptions {
     bool floatingHero = false;
     engine::Vec2 heroAt{-15, 0.45f};
     std::uint64_t seed = 5;
+    // Progress stored before the level starts (the counters read it when they start).
+    std::function<void(engine::ProgressStore&)> preset;
 };
 
 // A headless engine with a small level built in code from the real components and the game's own
@@ -64,6 +66,9 @@ public:
         engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
         for (int i = 0; i < 18; ++i) {
             engine->Audio().DefineSilentClip(Clip(i), 1.0);
+        }
+        if (options.preset) {
+            options.preset(engine->Store());
         }
         scene = &engine->NewScene("level1");
         Build();

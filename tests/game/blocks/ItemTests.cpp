@@ -31,9 +31,12 @@ template <class Hero> constexpr bool HeroTakesItems = requires(Hero& h) {
 TEST(Coin, CollectedByTheHeroInEitherStateAndSavedAtOnce) {
     for (const char* tag : {"Player", "Bleed"}) {
         SCOPED_TRACE(tag);
-        BlockKit kit;
-        kit.Store().SetInt("Coin", 40);
-        kit.Store().SetInt("CoinAchievement", 500);
+        BlockKitOptions options;
+        options.preset = [](engine::ProgressStore& store) {
+            store.SetInt("Coin", 40);
+            store.SetInt("CoinAchievement", 500);
+        };
+        BlockKit kit(options);
         engine::GameObject& coin = kit.Place("Coin", {-15, 1.2f});
         auto* item = coin.GetComponent<game::CoinItemController>();
         std::uint64_t id = coin.Id();
