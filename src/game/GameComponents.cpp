@@ -26,6 +26,7 @@
 #include "game/menus/AdsManager.hpp"
 #include "game/menus/HudIconAnchor.hpp"
 #include "game/menus/LeaderboardController.hpp"
+#include "game/menus/MapPlaceholder.hpp"
 #include "game/player/BootStateControl.hpp"
 #include "game/player/BulletController.hpp"
 #include "game/player/ObjectPooler.hpp"
@@ -89,6 +90,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdsManager>();
     registry.Register<HudIconAnchor>();
     registry.Register<LeaderboardController>();
+    registry.Register<MapPlaceholder>();
     registry.Register<PlayerController>();
     registry.Register<ObjectPooler>();
     registry.Register<BulletController>();
@@ -105,7 +107,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
 }
 
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
-    hooks.firstScene = "Demo";
+    hooks.firstScene = "Home";
     // The advert interval is configuration; the manager takes it when its first scene loads.
     hooks.onStart = [](engine::Engine& engine) { AdsManager::UseEngineConfig(engine); };
     hooks.beforeFirstScene = [](engine::Engine& engine, const std::string& scene) {

@@ -53,6 +53,8 @@ public:
     // replaces the current one at the Update after activation is allowed.
     std::shared_ptr<AsyncLoad> LoadAsync(const std::string& name);
     bool Loading() const { return pending != nullptr; }
+    // Whether a scene of that name (in any letter case) can be loaded.
+    bool HasScene(const std::string& name) const { return registry->Resolve(name).has_value(); }
 
     // Keeps a root object across scene changes.
     void DontDestroyOnLoad(GameObject& object);
