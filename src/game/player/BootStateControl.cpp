@@ -13,8 +13,10 @@ namespace game {
 
 namespace {
 
-constexpr float FollowRate = 40;         // fraction of the gap closed per second of physics step
-constexpr float FacingTolerance = 1e-4f; // how close to -1 the forward depth must be to face left
+constexpr float FollowRate = 40; // fraction of the gap closed per second of physics step
+// How close to -1 the hero's forward depth must be to face left. Not an exact test: under a tilted
+// parent (a swinging platform) the rounded depth of a left-facing hero misses -1 by a hair.
+constexpr float FacingTolerance = 1e-4f;
 constexpr const char* BootLayer = "Player";
 constexpr const char* HiddenLayer = "Default";
 

@@ -285,3 +285,20 @@ TEST(BootSprite, FollowsTheHeroMirrorsHisPoseAndShowsAboveHimOnlyDuringTheBoot) 
     kit.Seconds(10.5);
     EXPECT_EQ(kit.bootSprite->sortingLayer, "Default");
 }
+
+// A platform that tilts under the hero rounds his world facing: its forward depth comes out a hair
+// off -1, and the boot sprite must still face left with him.
+TEST(BootSprite, StillFacesLeftWithTheHeroOnATiltedPlatform) {
+    HeroKit kit(Gear());
+    kit.Tap(Control::TouchLeft);
+    kit.Frames(5);
+    engine::GameObject& swing = kit.scene->CreateObject("Swing");
+    swing.GetTransform().SetPosition(kit.HeroPosition());
+    kit.hero->Object().SetParent(&swing);
+    swing.GetTransform().SetRotation(engine::Quat::AngleAxis(30, {0, 0, 1}));
+    kit.Frames(3);
+    const float depth = kit.hero->GetTransform().Rotation().Rotate({0, 0, 1}).z;
+    ASSERT_NE(depth, -1.0f) << "the tilt no longer rounds the facing; pick another angle";
+    ASSERT_NEAR(depth, -1.0f, 1e-6f);
+    EXPECT_TRUE(kit.boot->GetTransform().Rotation().FacesLeft());
+}
