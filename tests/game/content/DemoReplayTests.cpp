@@ -6,6 +6,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
 #include "game/level/GameController.hpp"
+#include "game/player/PlayerController.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,19 @@
 namespace {
 
 constexpr std::int64_t TailFrames = 600; // frames (10 s) a replay may run on after its last entry
+
+// What the demos of the first levels are recorded to take on their way: a block or item moved off a
+// demo's path, or a power-up that stops working, shows up here rather than as a quieter replay.
+struct Route {
+    bool magnet = false;
+    bool boot = false;
+    bool undying = false;
+};
+const std::map<int, Route> Routes = {
+    {1, {.magnet = true}},
+    {2, {.boot = true}},
+    {3, {.undying = true}},
+};
 
 struct Demo {
     std::filesystem::path input;
@@ -113,10 +128,16 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
 
     const std::int64_t end = engine.Frame() + script->lastFrame() + TailFrames;
     game::GameController* flow = nullptr;
+    Route taken;
     while (engine.Frame() < end) {
         engine.RunFrame();
         engine::Scene* active = engine.ActiveScene();
         flow = active ? active->FindObjectOfType<game::GameController>(true) : nullptr;
+        if (auto* hero = active ? active->FindObjectOfType<game::PlayerController>(true) : nullptr) {
+            taken.magnet = taken.magnet || hero->IsMagnet();
+            taken.boot = taken.boot || hero->IsBoot();
+            taken.undying = taken.undying || hero->IsUnDying();
+        }
         if (flow && (Shown(flow->winGameMenu) || Shown(flow->gameOverMenu))) {
             break;
         }
@@ -128,6 +149,14 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
         << scene << ": no victory " << TailFrames << " frames after the demo's last entry";
     const std::string next = "Level" + std::to_string(demo.number + 1);
     EXPECT_EQ(engine.Store().GetInt(next, 0), 1) << "winning " << scene << " unlocks " << next;
+
+    if (auto route = Routes.find(demo.number); route != Routes.end()) {
+        EXPECT_EQ(taken.magnet, route->second.magnet) << scene << ": the demo's magnet";
+        EXPECT_EQ(taken.boot, route->second.boot) << scene << ": the demo's boot";
+        EXPECT_EQ(taken.undying, route->second.undying) << scene << ": the demo's undying";
+        EXPECT_EQ(engine.Store().GetInt("StarLevel" + std::to_string(demo.number), 0), 3)
+            << scene << ": the demo collects all three stars";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DemoReplay, ::testing::ValuesIn(ShippedDemos()),
