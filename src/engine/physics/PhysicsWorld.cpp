@@ -17,6 +17,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace engine {
@@ -91,6 +92,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         bool trigger = false;
     };
     using Key = std::pair<const Collider*, const Collider*>;
+    enum class StepPhase { Collide, Solve, Continuous };
 
     PhysicsWorld& owner;
     Scene& scene;
@@ -104,6 +106,9 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     std::vector<Event> events;
     std::vector<Event> quietEnds; // ended by a rebuild; dropped if the contact is back after the step
     std::vector<float> scratchValues;
+    StepPhase phase = StepPhase::Collide;
+    std::unordered_set<const b2Contact*> solved; // the solver's contacts in this step
+    std::vector<b2Contact*> heldBack;            // kept out of this step's continuous pass
 
     Collider* building = nullptr;
     b2Body* buildBody = nullptr;
@@ -220,6 +225,55 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         pairs.erase(it);
         Event e = MakeEvent(contact, a, b, false, trigger);
         (a->quietRebuild || b->quietRebuild ? quietEnds : events).push_back(e);
+    }
+
+    // --- continuous collision ---
+
+    // The physics engine's continuous pass re-solves a contact whose shapes already overlap deeper
+    // than it aims for (a gravity-free body wedged between solid statics) at the same instant, up to
+    // its sub-step limit, on every step, for nothing. Contacts the regular solver handled in this
+    // step are held out of the pass; the pass keeps those that begin during the step, which are the
+    // ones that stop fast bodies. The solver reports its contacts (post-solve) after the contact
+    // update and before the pass, and the pass starts with a pre-solve. When the solver had no
+    // contacts, the pass's first one counts as the solver's and is only kept from a second solve.
+    static bool InContinuousPass(const b2Contact* contact) {
+        const b2Body* a = contact->GetFixtureA()->GetBody();
+        const b2Body* b = contact->GetFixtureB()->GetBody();
+        return a->GetType() != b2_dynamicBody || b->GetType() != b2_dynamicBody || a->IsBullet() ||
+               b->IsBullet();
+    }
+
+    void PreSolve(b2Contact* contact, const b2Manifold*) override {
+        if (phase == StepPhase::Solve) {
+            phase = StepPhase::Continuous;
+        }
+        if (phase == StepPhase::Continuous && solved.contains(contact)) {
+            contact->SetEnabled(false);
+            heldBack.push_back(contact);
+        }
+    }
+
+    void PostSolve(b2Contact* contact, const b2ContactImpulse*) override {
+        if (phase == StepPhase::Continuous) {
+            return;
+        }
+        phase = StepPhase::Solve;
+        if (InContinuousPass(contact)) {
+            solved.insert(contact);
+        }
+    }
+
+    void Step(float dt) {
+        phase = StepPhase::Collide;
+        solved.clear();
+        heldBack.clear();
+        world.Step(dt, velocityIterations, positionIterations);
+        // Held back for this step only; no contact goes away between the pass and the step's end.
+        for (b2Contact* contact : heldBack) {
+            contact->SetEnabled(true);
+        }
+        heldBack.clear();
+        phase = StepPhase::Collide;
     }
 
     // --- shapes ---
@@ -813,7 +867,7 @@ void PhysicsWorld::FixedStep() {
     double dt = impl->scene.Context().time.fixedDeltaTime;
     impl->Sync(dt);
     if (dt > 0) {
-        impl->world.Step(static_cast<float>(dt), velocityIterations, positionIterations);
+        impl->Step(static_cast<float>(dt));
     }
     impl->WriteBack();
     impl->Reconcile();

@@ -21,7 +21,9 @@ class Scene;
 // step and delivered after it to the enabled components of both colliders' objects (and of their
 // rigid bodies' objects). The physics engine makes no contacts between two bodies of which neither is
 // dynamic: a static or kinematic collider meets triggers and other static things only through a
-// dynamic body (gravity scale 0 if it moves by position).
+// dynamic body (gravity scale 0 if it moves by position). Continuous collision stops fast bodies at
+// thin shapes (chains, edges, thin boxes) that they would otherwise step over; a contact a step has
+// already solved, such as a body wedged into solid statics, is left to the regular solver.
 //
 // Queries take a mask of layers (bit n for layer n) and see triggers unless told otherwise. They see
 // the bodies where the last step (or SyncTransforms) left them; a collider added since then is seen
