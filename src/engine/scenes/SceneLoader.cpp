@@ -5,6 +5,7 @@
 #include "engine/core/Scene.hpp"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -140,6 +141,7 @@ struct SceneLoader::Build {
     SceneLoader& loader;
     Scene& scene;
     std::vector<std::string> problems;
+    std::map<std::string, GameObject*> byId; // objects by their "id", for "#id" references
     std::vector<PendingRef> refs;
     int depth = 0;
 
@@ -537,6 +539,13 @@ struct SceneLoader::Build {
             ApplyHeader(*o, desc, file);
             ApplyPose(*o, desc, file);
         }
+        if (auto id = desc.find("id"); id != desc.end()) {
+            if (!id->is_string() || id->get<std::string>().empty()) {
+                Problem(Where(file, o->Name(), "id") + ": expected a text");
+            } else if (!byId.emplace(id->get<std::string>(), o).second) {
+                Problem(Where(file, o->Name(), "id") + ": '" + id->get<std::string>() + "' is used twice");
+            }
+        }
         AddComponents(*o, desc, file, ownScope);
         if (auto ch = desc.find("children"); ch != desc.end()) {
             if (!ch->is_array()) {
@@ -557,6 +566,10 @@ struct SceneLoader::Build {
         }
         if (path.starts_with("./")) {
             return r.self->FindChild(path.substr(2));
+        }
+        if (path.starts_with("#")) {
+            auto it = byId.find(std::string(path.substr(1)));
+            return it == byId.end() ? nullptr : it->second;
         }
         auto slash = path.find('/');
         std::string_view first = path.substr(0, slash);

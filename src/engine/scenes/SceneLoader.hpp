@@ -20,6 +20,7 @@ class Scene;
 // or [x, y, z] degrees, "scale": [x, y(, z)], "template": "Name", "components": [{"type": "T",
 // "enabled": bool, field: value...}], "fields": {"T": {field: value}} (overrides on a template's
 // components), "children": [objects]}.
+// An object may carry an "id" (a text, unique in the document); "#id" refers to it whatever its name.
 // A reference is a path of object names: "./a/b" from the object itself, then from the template's root,
 // then from any object of the scene by its first name; null or "" leaves it empty.
 class SceneLoader : public ObjectFactory {

@@ -240,9 +240,10 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
         doc["layers"] = {{"ignore", pairs}};
     }
 
-    // Object names must be unique for references; Tiled ids tell same-named objects apart.
+    // Objects keep the names the designer gave them (the game reads some names, and two objects may
+    // share one); references between them go by Tiled's object id instead.
     std::map<int, std::string> nameOfId;
-    std::set<std::string> taken;
+    std::set<int> ids;
     auto layers = map.find("layers");
     if (layers == map.end() || !layers->is_array()) {
         Fail(mapFile, "a map needs \"layers\"");
@@ -256,14 +257,11 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
             if (base.empty()) {
                 base = o.value("class", o.value("type", std::string("object")));
             }
-            std::string unique = base;
-            if (taken.count(unique)) {
-                unique = base + " #" + std::to_string(o.value("id", 0));
-            }
-            taken.insert(unique);
-            nameOfId[o.value("id", 0)] = unique;
+            nameOfId[o.value("id", 0)] = base;
+            ids.insert(o.value("id", 0));
         }
     }
+    auto idOf = [](int id) { return "tiled" + std::to_string(id); };
 
     int terrainCount = 0;
     for (const auto& layer : *layers) {
@@ -373,8 +371,10 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
                       h = o.value("height", 0.0f);
                 // Tile objects hang up from their bottom-left corner; rectangles down from their top-left.
                 float cy = o.contains("gid") ? y - h / 2 : y + h / 2;
-                json obj = {
-                    {"name", name}, {"template", cls}, {"position", {(x + w / 2) / tw, height - cy / th}}};
+                json obj = {{"name", name},
+                            {"id", idOf(id)},
+                            {"template", cls},
+                            {"position", {(x + w / 2) / tw, height - cy / th}}};
                 if (float r = o.value("rotation", 0.0f); r != 0) {
                     obj["rotation"] = -r;
                 }
@@ -389,9 +389,12 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
                     json value = p.value("value", json());
                     if (ptype == "object") {
                         int target = value.is_number_integer() ? value.get<int>() : 0;
-                        value = target == 0 ? json(nullptr)
-                                            : json(nameOfId.count(target) ? nameOfId[target]
-                                                                          : "#" + std::to_string(target));
+                        if (target != 0 && !ids.count(target)) {
+                            Fail(mapFile, "object '" + name + "': property '" + pname +
+                                              "' refers to object " + std::to_string(target) +
+                                              ", which the map does not hold");
+                        }
+                        value = target == 0 ? json(nullptr) : json("#" + idOf(target));
                     } else if (ptype == "color" && value.is_string()) {
                         value = ColourFromTiled(value.get<std::string>());
                     }

@@ -19,7 +19,8 @@ namespace engine {
 // properties set the template's public fields: a property "Component.field" or a class-typed
 // property whose type is the component's name sets that component's field; "name", "tag",
 // "layer" and "active" set the object itself. Object-typed properties refer to other objects of
-// the map; properties named "field[0]", "field[1]"... make a list.
+// the map (by Tiled's object id, so objects keep their names even when two share one); properties
+// named "field[0]", "field[1]"... make a list.
 //
 // Map properties: "templates" (comma-separated templates every scene of this kind holds, such as
 // the level rig) and "ignoreLayers" ("9:10 10:12", pairs of physics layers that do not meet).

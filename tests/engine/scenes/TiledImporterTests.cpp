@@ -99,8 +99,13 @@ TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
                   {{"name", "Spinner.path[0]"}, {"type", "object"}, {"value", 4}},
                   {{"name", "tag"}, {"type", "string"}, {"value", "Huc"}}}}};
     json other = {{"id", 4}, {"class", "Saw"}, {"x", 80}, {"y", 8}};
+    // Same name as the first: the game reads some names, so both keep it; references go by id.
+    json twin = {
+        {"id", 5},        {"name", "Saw A"},
+        {"class", "Saw"}, {"x", 16},
+        {"y", 8},         {"properties", {{{"name", "Spinner.target"}, {"type", "object"}, {"value", 3}}}}};
     Scene scene(context, "Level9");
-    auto problems = Build(Write(Map({saw, other})), scene);
+    auto problems = Build(Write(Map({saw, other, twin})), scene);
     ASSERT_TRUE(problems.empty()) << problems.front();
 
     GameObject* terrain = scene.Find("Terrain");
@@ -125,6 +130,19 @@ TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
     ASSERT_NE(b, nullptr) << "an unnamed object takes its class as its name";
     EXPECT_EQ(spin->target, b);
     EXPECT_EQ(spin->path, (std::vector<GameObject*>{b, a})) << "list items in index order";
+    int named = 0;
+    GameObject* twinObject = nullptr;
+    for (const auto& o : scene.Objects()) {
+        if (o->Name() == "Saw A") {
+            ++named;
+            if (o.get() != a) {
+                twinObject = o.get();
+            }
+        }
+    }
+    EXPECT_EQ(named, 2);
+    ASSERT_NE(twinObject, nullptr);
+    EXPECT_EQ(twinObject->GetComponent<Spinner>()->target, a) << "a reference names the object by its id";
 }
 
 struct BadMap {
