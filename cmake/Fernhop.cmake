@@ -1,5 +1,11 @@
 # Warnings are errors for our own code only; third-party headers come in as SYSTEM.
 set(FERNHOP_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
+# GCC 12's -O3 reports a false overlap inside libstdc++'s string concatenation (GCC bug 105329);
+# keep it a warning there rather than failing Release builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND FERNHOP_WARNINGS -Wno-error=restrict)
+endif()
 
 # An engine module: src/engine/<name>/*.cpp as the static library engine_<name>.
 function(fernhop_engine_module name)
