@@ -106,6 +106,16 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<MushroomController>();
 }
 
+void PauseOnFocusLoss(engine::Engine& engine) {
+    engine::Scene* scene = engine.ActiveScene();
+    GameController* flow = scene ? scene->FindObjectOfType<GameController>() : nullptr;
+    if (!flow || flow->isGameOver || engine.Context().time.timeScale == 0 || MenuShown(flow->pauseMenu) ||
+        MenuShown(flow->winGameMenu) || MenuShown(flow->gameOverMenu)) {
+        return;
+    }
+    flow->Pause();
+}
+
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
     hooks.firstScene = "Home";
     // The advert interval is configuration; the manager takes it when its first scene loads.
@@ -125,6 +135,7 @@ void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
                 trace.reset();
             }
         }
+        engine.onFocusLost = PauseOnFocusLoss;
         std::int64_t demoEnd = -1;
         if (const engine::InputScript* demo = engine.Replaying()) {
             demoEnd = engine.Frame() + demo->lastFrame() + DemoTailFrames;

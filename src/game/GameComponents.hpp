@@ -2,7 +2,8 @@
 
 namespace engine {
 class ComponentRegistry;
-}
+class Engine;
+} // namespace engine
 
 #include "engine/app/Launcher.hpp"
 
@@ -12,5 +13,8 @@ namespace game {
 void RegisterGameComponents(engine::ComponentRegistry& registry);
 // The game's part of starting the executable: the first scene and what a start from a level needs.
 void ConfigureLauncher(engine::Launcher::Hooks& hooks);
+// When the window loses focus or the app goes to the background, a level in play pauses as its
+// pause button would; a level already paused, lost or won is left as it is.
+void PauseOnFocusLoss(engine::Engine& engine);
 
 } // namespace game
