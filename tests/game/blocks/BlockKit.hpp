@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/HeadlessGame.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -42,7 +44,7 @@ struct BlockKitOptions {
 //   its pick-up and heart effects and the three HUD hearts;
 //   "Coin icon" and "Bullet icon" at (12, 8), "ChildQuestions" at the origin;
 //   the hero (radius 0.45, layer 9, tag "Player") standing at x = -15 unless told otherwise.
-class BlockKit {
+class BlockKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
     static constexpr float HeroRadius = 0.45f;
@@ -54,16 +56,7 @@ public:
     static constexpr int BrickSound = 10;
     static constexpr int QuestionSound = 11;
 
-    explicit BlockKit(BlockKitOptions opts = {}) : options(opts) {
-        char pattern[] = "/tmp/fernhop-blocks-XXXXXX";
-        dataDir = mkdtemp(pattern);
-        engine::EngineOptions eo;
-        eo.headless = true;
-        eo.dataDir = dataDir;
-        eo.seed = options.seed;
-        eo.registerComponents = game::RegisterGameComponents;
-        engine = std::make_unique<engine::Engine>(eo);
-        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+    explicit BlockKit(BlockKitOptions opts = {}) : HeadlessGame("blocks", opts.seed), options(opts) {
         for (int i = 0; i < 18; ++i) {
             engine->Audio().DefineSilentClip(Clip(i), 1.0);
         }
@@ -75,12 +68,6 @@ public:
         engine->RunFrame();
     }
 
-    ~BlockKit() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
     BlockKit(const BlockKit&) = delete;
     BlockKit& operator=(const BlockKit&) = delete;
 
@@ -89,14 +76,6 @@ public:
         return engine->Audio().Played().Count(Clip(index), engine::AudioEvent::OneShot);
     }
 
-    double Now() const { return engine->Context().time.time; }
-    void Frames(int n) { engine->RunFrames(n); }
-    void Seconds(double s) {
-        double end = Now() + s - 1e-9;
-        while (Now() < end) {
-            engine->RunFrame();
-        }
-    }
     // Runs frames until `done` holds; false on time-out.
     bool RunUntil(const std::function<bool()>& done, double timeout = 3) {
         double end = Now() + timeout;
@@ -146,8 +125,6 @@ public:
     }
 
     BlockKitOptions options;
-    std::filesystem::path dataDir;
-    std::unique_ptr<engine::Engine> engine;
     engine::Scene* scene = nullptr;
 
     game::AudioController* audio = nullptr;

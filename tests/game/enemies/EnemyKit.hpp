@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/HeadlessGame.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -39,7 +41,7 @@
 //   the hero (radius 0.5 about his origin, mass 1, layer 9, tag "Player") standing far left at x = -20.
 //
 // Mushrooms are copies of the game's own template, so its collider and body are what is tested.
-class EnemyKit {
+class EnemyKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
     static constexpr int HeroLayer = 9;
@@ -48,18 +50,7 @@ public:
     static constexpr int KillClip = 4;
 
     // `firstFrame` false leaves the scene unstepped, as a level is on its very first frame.
-    explicit EnemyKit(bool firstFrame = true) {
-        char pattern[] = "/tmp/fernhop-enemies-XXXXXX";
-        dataDir = mkdtemp(pattern);
-        engine::EngineOptions eo;
-        eo.headless = true;
-        eo.dataDir = dataDir;
-        eo.assetsDir = engine::EngineOptions::SourceAssets();
-        eo.builtAssetsDir = engine::EngineOptions::BuiltAssets();
-        eo.seed = 5;
-        eo.registerComponents = game::RegisterGameComponents;
-        engine = std::make_unique<engine::Engine>(eo);
-        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+    explicit EnemyKit(bool firstFrame = true) : HeadlessGame("enemies", 5) {
         for (int i = 0; i < ClipCount; ++i) {
             engine->Audio().DefineSilentClip(Clip(i), 1.0);
         }
@@ -70,25 +61,11 @@ public:
         }
     }
 
-    ~EnemyKit() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
     EnemyKit(const EnemyKit&) = delete;
     EnemyKit& operator=(const EnemyKit&) = delete;
 
     static std::string Clip(int index) { return "clip" + std::to_string(index); }
 
-    double Now() const { return engine->Context().time.time; }
-    void Frames(int n) { engine->RunFrames(n); }
-    void Seconds(double s) {
-        double end = Now() + s - 1e-9;
-        while (Now() < end) {
-            engine->RunFrame();
-        }
-    }
     // Runs frames until `done` holds; false on time-out.
     bool RunUntil(const std::function<bool()>& done, double timeout = 5) {
         double end = Now() + timeout;
@@ -165,8 +142,6 @@ public:
         return true;
     }
 
-    std::filesystem::path dataDir;
-    std::unique_ptr<engine::Engine> engine;
     engine::Scene* scene = nullptr;
 
     game::AudioController* audio = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "game/HeadlessGame.hpp"
+
 #include "engine/app/Engine.hpp"
-#include "engine/scenes/SceneManager.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Scene.hpp"
@@ -12,6 +13,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scenes/AsyncLoad.hpp"
+#include "engine/scenes/SceneManager.hpp"
 #include "engine/services/ScriptedAdService.hpp"
 #include "engine/services/ScriptedLeaderboardService.hpp"
 #include "engine/services/Services.hpp"
@@ -73,7 +75,7 @@ struct LevelRigOptions {
 // A headless engine with a small level scene built in code: the managers a level reaches (sound,
 // adverts, leaderboards, loading screen), the counters with their HUD labels, the flow controller
 // with its menus, effects and kill zone, a floor and the hero. Frames are 1/60 s.
-class LevelRig {
+class LevelRig : public HeadlessGame {
 public:
     static constexpr int ClipCount = 18;
     static constexpr float KillZoneY = -12;
@@ -81,17 +83,7 @@ public:
 
     explicit LevelRig(const std::function<void(engine::ProgressStore&)>& preset = {},
                       LevelRigOptions opts = {})
-        : options(std::move(opts)) {
-        char pattern[] = "/tmp/fernhop-level-XXXXXX";
-        dataDir = mkdtemp(pattern);
-        engine::EngineOptions eo;
-        eo.headless = true;
-        eo.dataDir = dataDir;
-        eo.serviceScript = options.services;
-        eo.seed = 7;
-        eo.registerComponents = game::RegisterGameComponents;
-        engine = std::make_unique<engine::Engine>(eo);
-        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+        : HeadlessGame("level", 7, opts.services), options(std::move(opts)) {
         for (int i = 0; i < ClipCount; ++i) {
             engine->Audio().DefineSilentClip(Clip(i), 2.0);
         }
@@ -109,12 +101,6 @@ public:
         }
     }
 
-    ~LevelRig() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
     LevelRig(const LevelRig&) = delete;
     LevelRig& operator=(const LevelRig&) = delete;
 
@@ -122,14 +108,6 @@ public:
 
     engine::ProgressStore& Store() { return engine->Store(); }
     engine::Scene& Scene() { return *scene; }
-    double Now() const { return engine->Context().time.time; }
-    void Frames(int n) { engine->RunFrames(n); }
-    void Seconds(double s) {
-        double end = Now() + s - 1e-9;
-        while (Now() < end) {
-            engine->RunFrame();
-        }
-    }
     // Runs frames until `done` holds; the game seconds it took, or a negative number on time-out.
     double RunUntil(const std::function<bool()>& done, double timeout = 20) {
         double start = Now();
@@ -188,8 +166,6 @@ public:
     }
 
     LevelRigOptions options;
-    std::filesystem::path dataDir;
-    std::unique_ptr<engine::Engine> engine;
     engine::Scene* scene = nullptr;
 
     game::AudioController* audio = nullptr;

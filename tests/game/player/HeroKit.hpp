@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/HeadlessGame.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -55,7 +57,7 @@ struct HeroKitOptions {
 //   With the gear, also the objects named in HeroKitOptions::gear.
 //
 // The foot probe sits under the hero's centre, the cling probe in front of him at his centre height.
-class HeroKit {
+class HeroKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
     static constexpr float HeroRadius = 0.5f;
@@ -64,39 +66,16 @@ public:
     static constexpr int ClipCount = 18; // the sound controller's clips "clip0" ... "clip17"
     static constexpr int FireClip = 3;
 
-    explicit HeroKit(HeroKitOptions opts = {}) : options(std::move(opts)) {
-        char pattern[] = "/tmp/fernhop-hero-XXXXXX";
-        dataDir = mkdtemp(pattern);
-        engine::EngineOptions eo;
-        eo.headless = true;
-        eo.dataDir = dataDir;
-        eo.seed = 11;
-        eo.registerComponents = game::RegisterGameComponents;
-        engine = std::make_unique<engine::Engine>(eo);
-        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+    explicit HeroKit(HeroKitOptions opts = {}) : HeadlessGame("hero", 11), options(std::move(opts)) {
         engine->Render().SetLogicalSize(options.screenWidth, options.screenHeight);
         scene = &engine->NewScene("level1");
         Build();
         engine->RunFrame();
     }
 
-    ~HeroKit() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
     HeroKit(const HeroKit&) = delete;
     HeroKit& operator=(const HeroKit&) = delete;
 
-    double Now() const { return engine->Context().time.time; }
-    void Frames(int n) { engine->RunFrames(n); }
-    void Seconds(double s) {
-        double end = Now() + s - 1e-9;
-        while (Now() < end) {
-            engine->RunFrame();
-        }
-    }
     // Runs frames until `done` holds; false on time-out.
     bool RunUntil(const std::function<bool()>& done, double timeout = 10) {
         double end = Now() + timeout;
@@ -133,8 +112,6 @@ public:
     }
 
     HeroKitOptions options;
-    std::filesystem::path dataDir;
-    std::unique_ptr<engine::Engine> engine;
     engine::Scene* scene = nullptr;
 
     game::GameController* control = nullptr;
