@@ -31,6 +31,15 @@ EngineOptions Headless(const std::string& name) {
     return o;
 }
 
+// Removes a test's data folder when the test ends.
+struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 TEST(CommandLineTest, BadArgumentsAreRefused) {
     struct Case {
         std::vector<std::string> args;
@@ -55,7 +64,9 @@ TEST(CommandLineTest, BadArgumentsAreRefused) {
 }
 
 TEST(DemoScene, RunsHeadlessWithPhysicsInputAndTimedSequences) {
-    Engine engine(Headless("demo"));
+    EngineOptions o = Headless("demo");
+    Cleanup cleanup{o.dataDir};
+    Engine engine(o);
     auto problems = engine.LoadScene("demo");
     ASSERT_TRUE(problems.empty()) << problems.front();
     Scene& scene = *engine.ActiveScene();
@@ -78,7 +89,9 @@ TEST(DemoScene, RunsHeadlessWithPhysicsInputAndTimedSequences) {
 
 TEST(DemoScene, HeadlessRunsRepeatExactly) {
     auto run = [](const std::string& name) {
-        Engine engine(Headless(name));
+        EngineOptions o = Headless(name);
+        Cleanup cleanup{o.dataDir};
+        Engine engine(o);
         engine.LoadScene("Demo");
         engine.ReplayInput(std::make_shared<InputScript>(InputScript::Parse(
             "fernhop-input 1\n3 key.left down\n40 key.space down\n41 key.space up\n90 key.left up\n", "x")));
@@ -91,7 +104,9 @@ TEST(DemoScene, HeadlessRunsRepeatExactly) {
 }
 
 TEST(Report, HoldsTheSceneFramesTimesAndEveryStoreKey) {
-    Engine engine(Headless("report"));
+    EngineOptions o = Headless("report");
+    Cleanup cleanup{o.dataDir};
+    Engine engine(o);
     engine.LoadScene("Demo");
     engine.Store().SetInt("Coin", 12);
     engine.Store().SetInt("Level2", 1);
@@ -111,6 +126,7 @@ namespace {
 
 TEST(Screenshot, HeadlessRunsDrawOffscreenWhenAPictureIsWanted) {
     EngineOptions o = Headless("shot");
+    Cleanup cleanup{o.dataDir};
     o.offscreen = true;
     Engine engine(o);
     engine.LoadScene("Demo");
