@@ -109,8 +109,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
 void PauseOnFocusLoss(engine::Engine& engine) {
     engine::Scene* scene = engine.ActiveScene();
     GameController* flow = scene ? scene->FindObjectOfType<GameController>() : nullptr;
-    if (!flow || flow->isGameOver || engine.Context().time.timeScale == 0 || MenuShown(flow->pauseMenu) ||
-        MenuShown(flow->winGameMenu) || MenuShown(flow->gameOverMenu)) {
+    // A window is shown, hidden and shown again while it opens; a level whose controller has not yet
+    // started is not in play, so that flicker must not open the pause menu over the first frame.
+    if (!flow || GameController::instance != flow || flow->isGameOver ||
+        engine.Context().time.timeScale == 0 || MenuShown(flow->pauseMenu) || MenuShown(flow->winGameMenu) ||
+        MenuShown(flow->gameOverMenu)) {
         return;
     }
     flow->Pause();
@@ -136,21 +139,26 @@ void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
             }
         }
         engine.onFocusLost = PauseOnFocusLoss;
+        std::int64_t demoStart = engine.Frame();
+        std::int64_t demoLast = -1;
         std::int64_t demoEnd = -1;
         if (const engine::InputScript* demo = engine.Replaying()) {
-            demoEnd = engine.Frame() + demo->lastFrame() + DemoTailFrames;
+            demoLast = demo->lastFrame();
+            demoEnd = demoStart + demoLast + DemoTailFrames;
         }
-        engine.onFrameEnd = [trace, demoEnd](engine::Engine& e) {
+        engine.onFrameEnd = [trace, demoStart, demoLast, demoEnd](engine::Engine& e) {
             if (trace) {
                 trace->WriteFrame(e);
             }
             if (demoEnd < 0) {
                 return;
             }
-            // A demo ends at the victory or game-over menu, or a while after its last entry.
+            // A demo ends at the victory or game-over menu once it has nothing left to press (a script
+            // may go on to press that menu's buttons), or a while after its last entry.
+            bool entriesLeft = e.Frame() - demoStart < demoLast;
             engine::Scene* scene = e.ActiveScene();
             GameController* flow = scene ? scene->FindObjectOfType<GameController>(true) : nullptr;
-            if ((flow && (MenuShown(flow->winGameMenu) || MenuShown(flow->gameOverMenu))) ||
+            if ((!entriesLeft && flow && (MenuShown(flow->winGameMenu) || MenuShown(flow->gameOverMenu))) ||
                 e.Frame() >= demoEnd) {
                 e.Quit();
             }

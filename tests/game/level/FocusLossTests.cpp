@@ -16,7 +16,7 @@ struct FocusKit {
     std::unique_ptr<engine::Engine> engine;
     game::GameController* flow = nullptr;
 
-    explicit FocusKit(const std::string& name) {
+    explicit FocusKit(const std::string& name, int frames = 5) {
         dir = std::filesystem::temp_directory_path() / ("fernhop-focus-" + std::to_string(::getpid()) + name);
         std::filesystem::remove_all(dir);
         engine::EngineOptions o;
@@ -27,7 +27,7 @@ struct FocusKit {
         engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
         engine->Store().SetInt("CurrentLevel", 1);
         engine->LoadScene("TestLevel");
-        engine->RunFrames(5);
+        engine->RunFrames(frames);
         flow = engine->ActiveScene()->FindObjectOfType<game::GameController>();
     }
     ~FocusKit() {
@@ -53,6 +53,15 @@ TEST(FocusLoss, AMenuAlreadyShowingIsLeftAlone) {
     kit.engine->RunFrames(2);
     game::PauseOnFocusLoss(*kit.engine);
     EXPECT_EQ(kit.engine->Context().time.timeScale, 1) << "no pause over the victory menu";
+    EXPECT_FALSE(kit.flow->pauseMenu->ActiveInHierarchy());
+}
+
+TEST(FocusLoss, TheWindowOpeningBeforeTheLevelsFirstFrameDoesNotPause) {
+    FocusKit kit("opening", 0);
+    ASSERT_NE(kit.flow, nullptr);
+    game::PauseOnFocusLoss(*kit.engine);
+    kit.engine->RunFrames(1);
+    EXPECT_EQ(kit.engine->Context().time.timeScale, 1);
     EXPECT_FALSE(kit.flow->pauseMenu->ActiveInHierarchy());
 }
 
