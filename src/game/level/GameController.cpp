@@ -220,6 +220,7 @@ void GameController::CheckPointUnlock() {
 
 void GameController::GameOver() {
     isGameOver = true;
+    isWatchingVideo = false;
     if (player && !player->IsDead()) {
         Context().services->Vibrator().Vibrate();
     }
@@ -259,7 +260,7 @@ engine::Task GameController::ContinueCo() {
             break;
         }
         co_await engine::WaitSeconds(CountdownTick);
-        if (isContinue) {
+        if (isContinue && !isWatchingVideo) {
             timeContinue -= 1;
             if (continueTime) {
                 continueTime->text = std::to_string(timeContinue);
@@ -302,11 +303,17 @@ void GameController::WatchVideo() {
     // instead of bringing the hero back.
     Context().store->SetInt("InviteAds", 0);
     if (auto* ads = AdsManager::Instance()) {
+        isWatchingVideo = isContinue;
         ads->ShowRewardBasedVideo();
     }
 }
 
+void GameController::VideoNotShown() {
+    isWatchingVideo = false;
+}
+
 void GameController::RespawnPlayer() {
+    isWatchingVideo = false;
     StartSequence(RespawnPlayerCo());
 }
 

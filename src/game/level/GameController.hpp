@@ -87,6 +87,8 @@ public:
     void Resume();
     void UseCoin();
     void WatchVideo();
+    // The advert service showed nothing for the continue video (an error or no advert to show).
+    void VideoNotShown();
     void CheckAds();
     void SetLevelName(engine::UiText* levelText);
     void BulletGun(const engine::Transform& tf);
@@ -125,6 +127,9 @@ private:
     // Once the level is won, a continue offer or game over still under way must not open its menu
     // over the victory menu.
     bool isWon = false;
+    // The continue video covers the screen: its countdown holds until the video ends, so a video
+    // watched to the end cannot lose the offer it was paying for.
+    bool isWatchingVideo = false;
 };
 
 } // namespace game

@@ -174,11 +174,18 @@ void AdsManager::OnSkipped() {
 }
 
 void AdsManager::OnNotShown() {
-    // A continue offer runs out its countdown on its own; only a free-coins request needs undoing.
-    if (engine::ProgressStore* store = Context().store;
-        store != nullptr && store->GetInt("InviteAds", 0) == 1) {
-        store->SetInt("InviteAds", 0);
+    engine::ProgressStore* store = Context().store;
+    if (store == nullptr) {
+        return;
     }
+    if (store->GetInt("InviteAds", 0) != 1) {
+        // The continue offer's countdown, held for the video, runs on into game over by itself.
+        if (GameController* level = GameController::instance) {
+            level->VideoNotShown();
+        }
+        return;
+    }
+    store->SetInt("InviteAds", 0);
 }
 
 void AdsManager::ApplyConfig(const nlohmann::json& config, const std::string& source) {

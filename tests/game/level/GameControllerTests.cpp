@@ -159,6 +159,42 @@ TEST(GameOverFlow, CompletedVideoRespawnsEvenWithAStaleFreeCoinsRequest) {
     EXPECT_EQ(rig.Store().GetInt("Coin", 0), 40);
 }
 
+TEST(GameOverFlow, AVideoWatchedToItsEndRespawnsHoweverLongItPlays) {
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("Coin", 40); });
+    ReachCheckpoint(rig);
+    LoseAllHearts(rig);
+    ASSERT_GE(rig.RunUntil([&] { return Shown(rig.control->continueMenu); }), 0);
+    ASSERT_GE(rig.RunUntil([&] { return rig.control->continueTime->text == "4"; }), 0);
+
+    // Unsubscribed, the manager hears nothing from the service: the video is still playing.
+    rig.ads->Object().SetActive(false);
+    rig.control->WatchVideo();
+    rig.Seconds(9);
+    EXPECT_TRUE(Shown(rig.control->continueMenu)) << "the countdown holds while the video covers it";
+    EXPECT_EQ(rig.control->continueTime->text, "4");
+    EXPECT_FALSE(Shown(rig.control->gameOverMenu));
+
+    rig.ads->Object().SetActive(true);
+    rig.engine->GetServices().Ads().onRewardCompleted.Emit();
+    ASSERT_GE(rig.RunUntil([&] { return !rig.control->isGameOver; }, 3), 0);
+    rig.Seconds(3);
+    EXPECT_FALSE(rig.hero->IsDead());
+    EXPECT_FALSE(Shown(rig.control->gameOverMenu));
+    EXPECT_FALSE(Shown(rig.control->continueMenu));
+    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 40);
+}
+
+TEST(GameOverFlow, AVideoThatCannotBeShownLeavesTheCountdownRunning) {
+    LevelRig rig({}, LevelRigOptions().Services("ads=unfilled"));
+    ReachCheckpoint(rig);
+    LoseAllHearts(rig);
+    ASSERT_GE(rig.RunUntil([&] { return Shown(rig.control->continueMenu); }), 0);
+    const double offeredAt = rig.Now();
+    rig.control->WatchVideo();
+    ASSERT_GE(rig.RunUntil([&] { return Shown(rig.control->gameOverMenu); }), 0);
+    EXPECT_NEAR(rig.Now() - offeredAt, 6.5, CountdownSlack);
+}
+
 // A living hero meets the kill zone as a solid whether he can be hurt or is in his hurt phase.
 class KillZoneTag : public ::testing::TestWithParam<const char*> {};
 
