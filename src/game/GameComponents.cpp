@@ -42,7 +42,8 @@ namespace game {
 
 namespace {
 
-constexpr std::int64_t DemoTailFrames = 600; // frames (10 s) a demo runs on after its last entry
+constexpr std::int64_t DemoTailFrames = 600;  // frames (10 s) a demo runs on after its last entry
+constexpr std::int64_t PressSettleFrames = 2; // frames a scripted button press takes to be released
 
 // "Level7" / "level7" → 7, "LevelBoss2" / "levelBoss2" → −2; anything else is not a level.
 std::optional<int> LevelNumberOf(std::string_view scene) {
@@ -155,7 +156,7 @@ void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
             }
             // A demo ends at the victory or game-over menu once it has nothing left to press (a script
             // may go on to press that menu's buttons), or a while after its last entry.
-            bool entriesLeft = e.Frame() - demoStart < demoLast;
+            bool entriesLeft = e.Frame() - demoStart <= demoLast + PressSettleFrames;
             engine::Scene* scene = e.ActiveScene();
             GameController* flow = scene ? scene->FindObjectOfType<GameController>(true) : nullptr;
             if ((!entriesLeft && flow && (MenuShown(flow->winGameMenu) || MenuShown(flow->gameOverMenu))) ||
