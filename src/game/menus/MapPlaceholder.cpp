@@ -2,6 +2,7 @@
 
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/ui/UiText.hpp"
 #include "game/level/LoadingScreen.hpp"
 
 #include <string>
@@ -15,6 +16,7 @@ constexpr int StartBullets = 3; // shots at the start of every level played from
 
 void MapPlaceholder::Fields(engine::FieldVisitor& v) {
     v.Field("loadingScreen", loadingScreen);
+    v.Field("playLabel", playLabel);
 }
 
 void MapPlaceholder::Methods(engine::MethodList& m) {
@@ -30,6 +32,9 @@ void MapPlaceholder::Start() {
     store->SetInt("Level1", 1);
     store->SetInt("Bullet", StartBullets);
     store->SetInt("World", store->GetInt("World", 1));
+    if (playLabel) {
+        playLabel->text = "LEVEL " + std::to_string(LatestLevel());
+    }
 }
 
 int MapPlaceholder::LatestLevel() const {

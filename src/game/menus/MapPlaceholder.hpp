@@ -2,6 +2,10 @@
 
 #include "engine/core/Component.hpp"
 
+namespace engine {
+class UiText;
+} // namespace engine
+
 namespace game {
 
 class LoadingScreen;
@@ -13,6 +17,8 @@ public:
     FERNHOP_COMPONENT(MapPlaceholder)
 
     LoadingScreen* loadingScreen = nullptr;
+    // Names the level the play button starts, so the map never promises one level and plays another.
+    engine::UiText* playLabel = nullptr;
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;

@@ -2,6 +2,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/ui/UiText.hpp"
 #include "game/GameComponents.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ struct MapCase {
     int unlocked;         // highest "Level"+N stored as 1 before the map starts
     const char* expected; // the scene the play button reaches
     int currentLevel;
+    const char* label; // what the play button's label says
 };
 
 class MapPlay : public ::testing::TestWithParam<MapCase> {};
@@ -40,6 +42,9 @@ TEST_P(MapPlay, PlaysTheFurthestUnlockedLevelThatShips) {
     EXPECT_EQ(engine.Store().GetInt("Level1", 0), 1);
     EXPECT_EQ(engine.Store().GetInt("Bullet", 0), 3);
     EXPECT_EQ(engine.Store().GetInt("World", 0), 1);
+    engine::GameObject* label = engine.ActiveScene()->Find("Play Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<engine::UiText>()->text, GetParam().label);
 
     engine.GetInput().PressButton("Play Button");
     for (int i = 0; i < 180 && engine.ActiveScene()->Name() == "LevelManager"; ++i) {
@@ -51,9 +56,9 @@ TEST_P(MapPlay, PlaysTheFurthestUnlockedLevelThatShips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Placeholder, MapPlay,
-                         ::testing::Values(MapCase{"FreshStart", 1, "Level1", 1},
-                                           MapCase{"AfterLevelOne", 2, "Level2", 2},
-                                           MapCase{"BeyondTheShippedLevels", 9, "Level3", 3}),
+                         ::testing::Values(MapCase{"FreshStart", 1, "Level1", 1, "LEVEL 1"},
+                                           MapCase{"AfterLevelOne", 2, "Level2", 2, "LEVEL 2"},
+                                           MapCase{"BeyondTheShippedLevels", 9, "Level3", 3, "LEVEL 3"}),
                          [](const auto& param) { return param.param.name; });
 
 } // namespace
