@@ -344,6 +344,10 @@ engine::Task GameController::RespawnPlayerCo() {
 }
 
 void GameController::Pause() {
+    // Stopped time would hold the loading screen's wait for ever, with the pause menu hidden under it.
+    if (loadingScreen && loadingScreen->loadingScreen && loadingScreen->loadingScreen->ActiveSelf()) {
+        return;
+    }
     Context().time.timeScale = 0;
     if (auto* audio = Audio()) {
         audio->ButtonClick();

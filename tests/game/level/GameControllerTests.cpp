@@ -383,6 +383,18 @@ TEST(Exits, BackToMapPlaysTheMapMusicAndLoadsTheMap) {
     EXPECT_EQ(rig.LoadRequested(), "LevelManager");
 }
 
+TEST(Exits, APauseWhileTheLevelIsBeingLeftCannotHoldTheLoadingScreen) {
+    LevelRig rig({}, LevelRigOptions().WithoutHero());
+    rig.control->currentLevel = 1;
+    rig.control->Replay();
+    rig.Frames(10);
+    rig.control->Pause();
+    EXPECT_EQ(rig.engine->Context().time.timeScale, 1);
+    EXPECT_FALSE(Shown(rig.control->pauseMenu));
+    rig.Frames(70); // frames, not game seconds: those would never pass with time stopped
+    EXPECT_EQ(rig.LoadRequested(), "level1");
+}
+
 TEST(Interstitials, EveryThirdExitShowsOneByEquality) {
     LevelRig rig({}, LevelRigOptions().WithoutHero().Interval(3));
     ASSERT_EQ(rig.control->showInterstitialInterval, 3);
