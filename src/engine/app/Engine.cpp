@@ -126,7 +126,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     sc.version = options.version;
     sc.applicationId = config.value("applicationId", std::string("com.fernhop.game"));
     sc.products = ProductsFrom(config);
-    if (options.headless) {
+    if (options.headless && !options.localServices) {
         std::string error;
         auto script = ServiceScript::Parse(options.serviceScript, error);
         if (!script) {
@@ -342,14 +342,20 @@ void Engine::RunFrame() {
         delta = std::min(LongestFrame, std::chrono::duration<double>(now - lastFrameAt).count());
     }
     lastFrameAt = now;
+    // A full-screen advert, purchase or leaderboard screen holds the game as a phone does when such
+    // a screen takes it over: game time stands still, while the services' own countdowns run on.
+    const double serviceDelta = delta;
+    if (uiSystem->OverlayShowing()) {
+        delta = 0;
+    }
     FrameLoop::Hooks hooks;
     hooks.sampleInput = [this] {
         PumpEvents();
         ApplyInputSources();
     };
-    hooks.afterUpdate = [this] {
+    hooks.afterUpdate = [this, serviceDelta] {
         uiSystem->Update();
-        services->Update(context.time.unscaledDeltaTime);
+        services->Update(serviceDelta);
     };
     // Headless runs without a picture draw nothing, so simulation runs at full speed.
     if (render->Kind() != RenderSystem::Backend::Null) {

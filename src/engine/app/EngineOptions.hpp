@@ -20,6 +20,7 @@ struct EngineOptions {
     std::filesystem::path assetsDir;      // scenes, levels, templates, animators, config.json
     std::filesystem::path builtAssetsDir; // the atlas and the sounds made at build time
     std::string serviceScript;            // headless outcomes of the outside services, e.g. "ads=skip"
+    bool localServices = false;           // headless runs with the on-screen services a player sees
     std::optional<std::uint64_t> seed;
     int windowWidth = 1280;
     int windowHeight = 720;

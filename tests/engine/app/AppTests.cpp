@@ -5,6 +5,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/services/AdService.hpp"
+#include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,28 @@ TEST(Screenshot, HeadlessRunsDrawOffscreenWhenAPictureIsWanted) {
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     std::filesystem::copy_file(file, std::filesystem::path(FERNHOP_BINARY_DIR) / "demo.png",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace
+
+namespace {
+
+// A full-screen advert holds the game as on a phone: game time, physics and timed waits stand
+// still until it closes, while the advert's own countdown runs on.
+TEST(ServiceOverlay, AFullScreenAdvertHoldsGameTime) {
+    EngineOptions o = Headless("overlay");
+    Cleanup cleanup{o.dataDir};
+    o.localServices = true;
+    Engine engine(o);
+    engine.LoadScene("Demo");
+    engine.RunFrames(10);
+    double before = engine.Context().time.time;
+    engine.GetServices().Ads().ShowRewardedVideo();
+    engine.RunFrames(30);
+    EXPECT_DOUBLE_EQ(engine.Context().time.time, before) << "held while the video shows";
+    engine.RunSeconds(6); // the local video lasts 5 s and completes by itself
+    engine.RunFrames(30);
+    EXPECT_GT(engine.Context().time.time, before + 0.4) << "runs again once it has closed";
 }
 
 } // namespace
