@@ -143,20 +143,24 @@ void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
         std::int64_t demoStart = engine.Frame();
         std::int64_t demoLast = -1;
         std::int64_t demoEnd = -1;
+        bool levelDemo = false;
         if (const engine::InputScript* demo = engine.Replaying()) {
             demoLast = demo->lastFrame();
             demoEnd = demoStart + demoLast + DemoTailFrames;
+            levelDemo = demo->levelHash().has_value();
         }
-        engine.onFrameEnd = [trace, demoStart, demoLast, demoEnd](engine::Engine& e) {
+        engine.onFrameEnd = [trace, demoStart, demoLast, demoEnd, levelDemo](engine::Engine& e) {
             if (trace) {
                 trace->WriteFrame(e);
             }
             if (demoEnd < 0) {
                 return;
             }
-            // A demo ends at the victory or game-over menu once it has nothing left to press (a script
-            // may go on to press that menu's buttons), or a while after its last entry.
-            bool entriesLeft = e.Frame() - demoStart <= demoLast + PressSettleFrames;
+            // A level's demo (recorded on its level, so it names the level's hash) ends at the victory
+            // or game-over menu, or a while after its last entry, whichever comes first. Any other
+            // input file may go on to press that menu's buttons, so a menu ends it only once it has
+            // nothing left to press.
+            bool entriesLeft = !levelDemo && e.Frame() - demoStart <= demoLast + PressSettleFrames;
             engine::Scene* scene = e.ActiveScene();
             GameController* flow = scene ? scene->FindObjectOfType<GameController>(true) : nullptr;
             if ((!entriesLeft && flow && (MenuShown(flow->winGameMenu) || MenuShown(flow->gameOverMenu))) ||
