@@ -34,14 +34,14 @@ std::vector<double> PatchRenderer::RenderNote(const Patch& patch, double noteHz,
                                               std::uint32_t seed) const {
     std::vector<double> out;
     std::uint32_t layerSeed = seed * 2654435761u + 12345u;
-    for (const LayerSpec& layer : patch.layers) {
+    for (const LayerSettings& layer : patch.layers) {
         RenderLayer(layer, noteHz, gateSeconds, layerSeed, out);
         layerSeed = layerSeed * 1664525u + 1013904223u;
     }
     return out;
 }
 
-void PatchRenderer::RenderLayer(const LayerSpec& layer, double noteHz, double gateSeconds, std::uint32_t seed,
+void PatchRenderer::RenderLayer(const LayerSettings& layer, double noteHz, double gateSeconds, std::uint32_t seed,
                                 std::vector<double>& out) const {
     bool fixedPitch = layer.startHz > 0.0;
     double gate = fixedPitch || gateSeconds <= 0.0 ? layer.length : gateSeconds;

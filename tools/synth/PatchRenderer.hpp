@@ -20,7 +20,7 @@ public:
                                    std::uint32_t seed) const;
 
 private:
-    void RenderLayer(const LayerSpec& layer, double noteHz, double gateSeconds, std::uint32_t seed,
+    void RenderLayer(const LayerSettings& layer, double noteHz, double gateSeconds, std::uint32_t seed,
                      std::vector<double>& out) const;
 
     int sampleRate;

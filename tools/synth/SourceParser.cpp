@@ -145,7 +145,7 @@ void SourceParser::ParseAll(ClipLibrary& library) {
     }
 }
 
-bool SourceParser::ParseLayerWord(const Line& line, std::vector<LayerSpec>& layers) {
+bool SourceParser::ParseLayerWord(const Line& line, std::vector<LayerSettings>& layers) {
     const std::string& keyword = line.words[0];
     if (keyword == "layer") {
         ExpectArgs(line, 0, 0);
@@ -161,7 +161,7 @@ bool SourceParser::ParseLayerWord(const Line& line, std::vector<LayerSpec>& laye
     if (layers.empty()) {
         layers.emplace_back().line = line.number;
     }
-    LayerSpec& layer = layers.back();
+    LayerSettings& layer = layers.back();
     if (keyword == "wave") {
         ExpectArgs(line, 1, 2);
         static const std::pair<const char*, Waveform> kinds[] = {{"square", Waveform::square},
@@ -280,7 +280,7 @@ EffectDef SourceParser::ParseEffect(const Line& header) {
     if (effect.patch.layers.empty()) {
         Fail(header.number, "effect " + Quote(effect.name) + " has no sound (no layer)");
     }
-    for (const LayerSpec& layer : effect.patch.layers) {
+    for (const LayerSettings& layer : effect.patch.layers) {
         if (layer.startHz <= 0.0) {
             Fail(layer.line, "a layer of effect " + Quote(effect.name) + " has no 'freq'");
         }
@@ -349,7 +349,7 @@ std::vector<StepToken> SourceParser::Steps(const Line& line, const SongDef& song
             token.kind = StepToken::Kind::note;
             token.frequencyHz = *hz;
         } else if (auto found = song.instruments.find(word); found != song.instruments.end()) {
-            for (const LayerSpec& layer : found->second.layers) {
+            for (const LayerSettings& layer : found->second.layers) {
                 if (layer.startHz <= 0.0) {
                     Fail(line.number, "instrument " + Quote(word) +
                                           " has no fixed 'freq' in every layer, so it needs a note to play");

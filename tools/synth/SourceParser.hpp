@@ -29,7 +29,7 @@ private:
     SongDef ParseSong(const Line& header);
     Patch ParseInstrument(const Line& header, const SongDef& song);
     PatternDef ParsePattern(const Line& header, const SongDef& song);
-    bool ParseLayerWord(const Line& line, std::vector<LayerSpec>& layers);
+    bool ParseLayerWord(const Line& line, std::vector<LayerSettings>& layers);
     void ParseOrder(const Line& line, SongDef& song);
     void CheckSong(const SongDef& song, const Line& endLine);
     const Line& NextLineOf(const Line& header);

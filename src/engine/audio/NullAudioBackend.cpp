@@ -10,16 +10,16 @@ namespace engine {
 int NullAudioBackend::Load(const std::string& path, std::string& error) {
     // Decoding the file (and dropping the samples) checks it the way the device would and gives
     // its length, so headless runs fail and time exactly like real ones.
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length)) {
         error = SDL_GetError();
         return -1;
     }
     SDL_FreeWAV(buffer);
     double bytesPerSecond =
-        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+        static_cast<double>(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
     if (bytesPerSecond <= 0) {
         error = "no samples";
         return -1;

@@ -81,7 +81,7 @@ TEST(SongRenderer, UnloopedSongKeepsItsTail) {
 
 TEST(PatchRenderer, EffectEndsSilentWhenItsEnvelopeDoes) {
     Patch patch;
-    LayerSpec layer;
+    LayerSettings layer;
     layer.startHz = layer.endHz = 440.0;
     layer.length = 0.1;
     layer.release = 0.05;

@@ -7,7 +7,7 @@ namespace synth {
 enum class SlideCurve { exponential, linear };
 
 // One oscillator with its envelope, pitch movement and filter. A sound is one or more layers summed.
-struct LayerSpec {
+struct LayerSettings {
     Waveform waveform = Waveform::square;
     double duty = 0.5;
     // Fixed pitch in Hz; 0 means the layer follows the note that plays it.
