@@ -67,15 +67,7 @@ void BulletItemControl::Collect() {
     if (auto* audio = AudioController::Instance()) {
         audio->BulletCollected();
     }
-    if (gameControl) {
-        gameControl->CoinSelectedParticle(GetTransform());
-    }
-    if (myCollider) {
-        myCollider->SetTrigger(true);
-    }
-    if (auto* body = GetComponent<engine::Rigidbody>()) {
-        body->SetEnabled(false);
-    }
+    HeroContact::TakePickup(Object(), gameControl, myCollider);
     isCollected = true;
     if (gameData) {
         gameData->AddBullet(1);

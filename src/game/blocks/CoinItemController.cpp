@@ -90,15 +90,7 @@ void CoinItemController::Collect() {
     if (auto* audio = AudioController::Instance()) {
         audio->CoinCollected();
     }
-    if (gameControl) {
-        gameControl->CoinSelectedParticle(GetTransform());
-    }
-    if (myCollider) {
-        myCollider->SetTrigger(true);
-    }
-    if (auto* body = GetComponent<engine::Rigidbody>()) {
-        body->SetEnabled(false);
-    }
+    HeroContact::TakePickup(Object(), gameControl, myCollider);
     isCollected = true;
     if (gameData) {
         gameData->AddCoin(1);

@@ -1,6 +1,9 @@
 #include "game/blocks/HeroContact.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "game/level/GameController.hpp"
 
 namespace game {
 
@@ -10,6 +13,19 @@ bool HeroContact::IsHero(const engine::GameObject& other) {
 
 bool HeroContact::OnHeroLayer(const engine::GameObject& other) {
     return other.Layer() == HeroLayer || other.Layer() == HurtHeroLayer;
+}
+
+void HeroContact::TakePickup(engine::GameObject& item, GameController* gameControl,
+                             engine::Collider* collider) {
+    if (gameControl) {
+        gameControl->CoinSelectedParticle(item.GetTransform());
+    }
+    if (collider) {
+        collider->SetTrigger(true);
+    }
+    if (auto* body = item.GetComponent<engine::Rigidbody>()) {
+        body->SetEnabled(false);
+    }
 }
 
 } // namespace game

@@ -1,10 +1,13 @@
 #pragma once
 
 namespace engine {
+class Collider;
 class GameObject;
-}
+} // namespace engine
 
 namespace game {
+
+class GameController;
 
 // How items and blocks recognise the hero: his tags in the normal and the hurt state, and his layers.
 class HeroContact {
@@ -16,6 +19,9 @@ public:
     static bool IsHero(const engine::GameObject& other);
     // On layer 9 or 10.
     static bool OnHeroLayer(const engine::GameObject& other);
+    // What every picked-up coin or ammunition pack does before it counts: the pick-up effect at
+    // its place, its collider a trigger (it no longer stops anything) and its body out of the world.
+    static void TakePickup(engine::GameObject& item, GameController* gameControl, engine::Collider* collider);
 };
 
 } // namespace game
