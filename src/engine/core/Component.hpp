@@ -14,6 +14,7 @@
 namespace engine {
 
 class GameObject;
+class PlacementCheck;
 class Scene;
 class Transform;
 
@@ -44,6 +45,9 @@ public:
     virtual void Methods(MethodList& /*methods*/) {}
     // Calls a listed method; false when this component has none by that name.
     bool CallMethod(std::string_view name, const MethodArg& arg = {});
+    // The level check: reports what makes this component unusable as placed in its scene (a path
+    // with too few points, a reference left empty). Runs on a loaded scene that never steps.
+    virtual void CheckPlacement(PlacementCheck& /*check*/) const {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}

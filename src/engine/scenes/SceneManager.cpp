@@ -1,6 +1,7 @@
 #include "engine/scenes/SceneManager.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
 
 #include <fstream>
@@ -199,6 +200,7 @@ std::vector<std::string> SceneManager::Check(const std::string& name) {
     if (sceneHook) {
         sceneHook(scratch, doc, problems);
     }
+    PlacementCheck(file->string(), problems).Run(scratch);
     return problems;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/scenes/SceneManager.hpp"
 
@@ -37,6 +38,19 @@ public:
     }
 };
 
+// Unusable without at least two points, as a path platform is.
+class PathWalker final : public Component {
+public:
+    FERNHOP_COMPONENT(PathWalker)
+    std::vector<GameObject*> points;
+    void Fields(FieldVisitor& v) override { v.Field("points", points); }
+    void CheckPlacement(PlacementCheck& check) const override {
+        if (points.size() < 2) {
+            check.Problem(Object(), "points", "needs at least two points");
+        }
+    }
+};
+
 struct Fixture {
     std::filesystem::path dir;
     EngineContext context;
@@ -56,6 +70,7 @@ struct Fixture {
         context.factory = &loader;
         context.log.SetEchoLevel(Log::Level::Error);
         registry.Register<Mover>();
+        registry.Register<PathWalker>();
         templates.SetFolder(dir / "templates");
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
@@ -239,3 +254,19 @@ TEST(SceneLoading, BadFilesAreReportedAndTheOldSceneStays) {
 }
 
 } // namespace
+
+TEST(SceneCheck, ReportsEachPlacedComponentThatIsUnusableWithFileObjectAndField) {
+    Fixture f;
+    f.Write("Path.scene.json",
+            {{"objects",
+              {{{"name", "Good"}, {"components", {{{"type", "PathWalker"}, {"points", {"A", "B"}}}}}},
+               {{"name", "Short"}, {"components", {{{"type", "PathWalker"}, {"points", {"A"}}}}}},
+               {{"name", "A"}},
+               {{"name", "B"}}}}});
+    f.scenes.Scan(f.dir, {});
+    auto problems = f.manager.Check("Path");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Path.scene.json: object 'Short': field 'points': needs at least two points"),
+              std::string::npos)
+        << problems[0];
+}
