@@ -19,6 +19,10 @@ constexpr double WaypointScore = 1000;     // score per waypoint passed, above a
 constexpr double WinScore = 1e9;           // a victory outranks every plan still under way
 constexpr float CellSize = 0.5f;           // units: plans ending in one cell are near-copies; one is kept
 constexpr std::int64_t HeadroomFrames = 2; // frames after a chunk a candidate is played on
+constexpr int BacktrackSteps = 5;          // steps a dead end goes back, times the attempts there
+constexpr int MaxBacktracks = 6;           // attempts at one dead end before the search gives up
+constexpr int MaxBeamWidth = 128;          // plans kept while a dead end is searched around
+constexpr int WideningSteps = 10;          // steps past a dead end the widened beam is kept
 
 // Right first, so among equal scores the plan that runs on wins.
 const Move Moves[] = {{1, false}, {1, true}, {0, false}, {0, true}, {-1, false}, {-1, true}};
@@ -95,6 +99,11 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
     run.reach = static_cast<float>(options.waypointReach);
 
     std::vector<Plan> beam(1);
+    // history[k]: the beam after k steps, where a dead end goes back to.
+    std::vector<std::vector<Plan>> history{beam};
+    int width = options.beamWidth;
+    int attempts = 0;
+    std::size_t deadEnd = 0;
     SearchProgress progress;
     while (true) {
         const std::int64_t end =
@@ -117,7 +126,7 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
         result.runs += static_cast<std::int64_t>(texts.size());
 
         // Keep the best plan per cell, dropping the hurt, and the wins that lack stars.
-        std::map<std::tuple<int, int, int, int>, Plan> cells;
+        std::map<std::tuple<int, int, bool, int>, Plan> cells;
         const Plan* winner = nullptr;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             Plan& plan = candidates[i];
@@ -131,8 +140,8 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
                 winner = &plan;
             }
             auto key = std::make_tuple(static_cast<int>(std::floor(s.x / CellSize)),
-                                       static_cast<int>(std::floor(s.y / CellSize)),
-                                       s.stars * 1000 + plan.outcome.waypointsPassed, s.coins);
+                                       static_cast<int>(std::floor(s.y / CellSize)), s.vy > 0,
+                                       s.stars * 1000 + plan.outcome.waypointsPassed);
             auto found = cells.find(key);
             if (found == cells.end() || plan.score > found->second.score) {
                 cells[key] = plan;
@@ -142,8 +151,28 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
             result.inputText = InputText(prefix, winner->moves);
             break;
         }
+        const std::size_t step = beam.front().moves.size() + 1;
         if (cells.empty()) {
-            break; // every way on hurts the hero
+            // Every way on hurts the hero: go back a few steps and keep more plans from there.
+            if (step - 1 != deadEnd) {
+                attempts = 0;
+            }
+            deadEnd = step - 1;
+            if (++attempts > MaxBacktracks || deadEnd == 0) {
+                break;
+            }
+            std::size_t back =
+                std::min<std::size_t>(deadEnd, static_cast<std::size_t>(BacktrackSteps * attempts));
+            history.resize(deadEnd - back + 1);
+            beam = history.back();
+            width = std::min(MaxBeamWidth, options.beamWidth << attempts);
+            if (onBacktrack) {
+                onBacktrack(static_cast<int>(deadEnd), static_cast<int>(history.size() - 1), width);
+            }
+            continue;
+        }
+        if (width != options.beamWidth && step > deadEnd + WideningSteps) {
+            width = options.beamWidth;
         }
         beam.clear();
         for (auto& [key, plan] : cells) {
@@ -151,11 +180,12 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
         }
         std::stable_sort(beam.begin(), beam.end(),
                          [](const Plan& a, const Plan& b) { return a.score > b.score; });
-        if (static_cast<int>(beam.size()) > options.beamWidth) {
-            beam.resize(static_cast<std::size_t>(options.beamWidth));
+        if (static_cast<int>(beam.size()) > width) {
+            beam.resize(static_cast<std::size_t>(width));
         }
+        history.push_back(beam);
 
-        ++progress.step;
+        progress.step = static_cast<int>(step);
         progress.frame = end;
         progress.best = beam.front().outcome.last;
         progress.waypointsPassed = beam.front().outcome.waypointsPassed;

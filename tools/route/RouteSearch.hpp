@@ -62,7 +62,8 @@ struct SearchResult {
 // Beam search over the deterministic headless level: plans grow one chunk at a time, each candidate is
 // replayed from the first frame, candidates that lose a heart or die are dropped, and the rest are ranked
 // by progress (waypoints, then x) plus stars and coins. One plan per cell of the level is kept so the
-// beam does not collapse into near-copies.
+// beam does not collapse into near-copies; when every plan runs into harm the search goes back a few
+// steps and tries again with a wider beam.
 class RouteSearch {
 public:
     RouteSearch(Playthrough& level, SearchOptions options);
@@ -79,6 +80,8 @@ public:
     double Score(const Sample& s, int waypointsPassed) const;
 
     std::function<void(const SearchProgress&)> onProgress;
+    // A dead end at step `at`: the search goes back to step `to` and keeps `width` plans.
+    std::function<void(int at, int to, int width)> onBacktrack;
 
 private:
     Playthrough& level;

@@ -207,6 +207,9 @@ int main(int argc, char** argv) {
                              p.kept, static_cast<long long>(p.runs), p.seconds);
             };
         }
+        search.onBacktrack = [](int at, int to, int width) {
+            std::fprintf(stderr, "dead end at step %d: back to step %d with %d plans\n", at, to, width);
+        };
         route::SearchResult found;
         route::Prefix prefix;
         if (!oldText.empty()) {
