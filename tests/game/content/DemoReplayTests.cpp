@@ -36,6 +36,7 @@ const std::map<int, Route> Routes = {
     {1, {.magnet = true}},
     {2, {.boot = true}},
     {3, {.undying = true}},
+    {4, {}},
 };
 
 struct Demo {
