@@ -13,7 +13,6 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Animator.hpp"
-#include "engine/render/AnimatorController.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scenes/SceneLoader.hpp"
@@ -38,14 +37,15 @@
 //
 //   floor y = 0 from x = -30 to 30 (a chain tagged "wall" on the ground layer 8); the sound controller
 //   with its clip list, the counters and the flow controller (three hearts, the shot impact effect);
-//   the hero (radius 0.5 about his origin, mass 1, layer 9, tag "Player") standing far left at x = -20.
+//   the game's own hero from its template (radius 0.42, his origin at his feet, mass 1, layer 9, tag
+//   "Player") standing far left at x = -20.
 //
 // Mushrooms are copies of the game's own template, so its collider and body are what is tested.
 class EnemyKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
     static constexpr int HeroLayer = 9;
-    static constexpr float HeroRadius = 0.5f;
+    static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr int ClipCount = 18;
     static constexpr int KillClip = 4;
 
@@ -158,17 +158,6 @@ private:
         return o;
     }
 
-    static std::shared_ptr<const engine::AnimatorController> HeroAnimator() {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddParameter("speed", engine::AnimatorParameterType::Float)
-            .AddParameter("isJump", engine::AnimatorParameterType::Bool)
-            .AddParameter("isCling", engine::AnimatorParameterType::Bool)
-            .AddParameter("isBleed", engine::AnimatorParameterType::Bool)
-            .AddParameter("isFire", engine::AnimatorParameterType::Bool)
-            .AddState("idle", {});
-        return c;
-    }
-
     void Build() {
         engine::GameObject& terrain = AddObject("Terrain", {0, 0});
         terrain.SetTag("wall");
@@ -194,20 +183,7 @@ private:
         impact = AddObject("Bullet Impact", {0, 0}).AddComponent<engine::ParticleSystem>();
         control->bulletGun = impact;
 
-        engine::GameObject& heroObj = AddObject("Hero", {-20, HeroRadius});
-        heroObj.SetTag("Player");
-        heroObj.SetLayer(HeroLayer);
-        heroBody = heroObj.AddComponent<engine::Rigidbody>();
-        heroBody->fixedRotation = true;
-        heroObj.AddComponent<engine::CircleCollider>()->radius = HeroRadius;
-        heroObj.AddComponent<engine::SpriteRenderer>();
-        heroObj.AddComponent<engine::Animator>()->SetController(HeroAnimator());
-        hero = heroObj.AddComponent<game::PlayerController>();
-        hero->whatIsGround = 1 << GroundLayer;
-        hero->groundCheck = {0, -HeroRadius};
-        hero->groundCheck2 = {HeroRadius + 0.1f, 0};
-        hero->groundCheckRadius = 0.15f;
-        hero->bloodParticle = AddObject("Blood", {0, 0}).AddComponent<engine::ParticleSystem>();
-        hero->movingPlatform = AddObject("Landing Dust", {0, 0}).AddComponent<engine::ParticleSystem>();
+        hero = &AddHero(*scene, {-20, 0});
+        heroBody = hero->Object().GetComponent<engine::Rigidbody>();
     }
 };

@@ -261,15 +261,7 @@ private:
             box->SetTrigger(true);
         }
         if (options.hero) {
-            engine::GameObject& heroObj = AddObject("Hero", {0, 0.45f});
-            heroObj.SetTag("Player");
-            heroObj.SetLayer(9);
-            auto* body = heroObj.AddComponent<engine::Rigidbody>();
-            body->fixedRotation = true;
-            heroObj.AddComponent<engine::CircleCollider>()->radius = 0.45f;
-            heroObj.AddComponent<engine::SpriteRenderer>();
-            heroObj.AddComponent<engine::Animator>();
-            hero = heroObj.AddComponent<game::PlayerController>();
+            hero = &AddHero(*scene, {0, 0});
         }
     }
 };
