@@ -4,8 +4,15 @@
 
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/scenes/SceneLoader.hpp"
 #include "game/GameComponents.hpp"
+#include "game/level/AudioController.hpp"
+#include "game/level/GameController.hpp"
+#include "game/level/GameDataController.hpp"
+#include "game/level/LoadingScreen.hpp"
+#include "game/menus/AdsManager.hpp"
+#include "game/menus/LeaderboardController.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <cstdint>
@@ -14,6 +21,17 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// What every level holds, as the game's own templates build it.
+struct ShippedRig {
+    game::AudioController* audio = nullptr;
+    game::AdsManager* ads = nullptr;
+    game::LeaderboardController* board = nullptr;
+    game::LoadingScreen* loading = nullptr;
+    game::GameDataController* data = nullptr;
+    game::GameController* control = nullptr;
+    engine::BoxCollider* killZone = nullptr; // the flow controller's box under the level
+};
 
 // The engine the game's scenario tests drive: headless, with every game component registered, a
 // fresh data folder of its own (removed afterwards), quiet logging and a fixed seed, stepped at
@@ -68,6 +86,22 @@ public:
     // hit effect, boot sprite and magnet ring as every level has them.
     game::PlayerController& AddHero(engine::Scene& scene, engine::Vec2 feet) {
         return *PlaceTemplate(scene, "Player", feet, "Hero").GetComponent<game::PlayerController>();
+    }
+
+    // The sound controller, the advert manager and the level rig (flow controller, counters,
+    // leaderboards, effects, HUD, menus, loading screen, pools), each from its template.
+    ShippedRig PlaceLevelRig(engine::Scene& scene) {
+        ShippedRig rig;
+        rig.audio =
+            PlaceTemplate(scene, "AudioController", {0, 0}, "Audio").GetComponent<game::AudioController>();
+        rig.ads = PlaceTemplate(scene, "AdsManager", {0, 0}, "Ads").GetComponent<game::AdsManager>();
+        PlaceTemplate(scene, "LevelRig", {0, 0});
+        rig.board = scene.FindObjectOfType<game::LeaderboardController>(true);
+        rig.loading = scene.FindObjectOfType<game::LoadingScreen>(true);
+        rig.data = scene.FindObjectOfType<game::GameDataController>(true);
+        rig.control = scene.FindObjectOfType<game::GameController>(true);
+        rig.killZone = rig.control->Object().GetComponent<engine::BoxCollider>();
+        return rig;
     }
 
     TempFolder folder;

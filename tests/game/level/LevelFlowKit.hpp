@@ -185,16 +185,15 @@ private:
     // manager and the level rig (flow controller, counters, leaderboards, effects, HUD, menus,
     // loading screen, pools).
     void Build() {
-        audio =
-            PlaceTemplate(*scene, "AudioController", {0, 0}, "Audio").GetComponent<game::AudioController>();
-        ads = PlaceTemplate(*scene, "AdsManager", {0, 0}, "Ads").GetComponent<game::AdsManager>();
+        ShippedRig rig = PlaceLevelRig(*scene);
+        audio = rig.audio;
+        ads = rig.ads;
         ads->intervalShowInterstitial = options.interstitialInterval;
-        PlaceTemplate(*scene, "LevelRig", {0, 0});
-        board = scene->FindObjectOfType<game::LeaderboardController>(true);
-        loading = scene->FindObjectOfType<game::LoadingScreen>(true);
-        data = scene->FindObjectOfType<game::GameDataController>(true);
-        control = scene->FindObjectOfType<game::GameController>(true);
-        killZone = control->Object().GetComponent<engine::BoxCollider>();
+        board = rig.board;
+        loading = rig.loading;
+        data = rig.data;
+        control = rig.control;
+        killZone = rig.killZone;
         txtCoin = data->txtCoin;
         txtBullet = data->txtBullet;
         continueButton = control->buttonContinue->GetComponent<engine::UiImage>();
