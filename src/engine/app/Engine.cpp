@@ -164,10 +164,9 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
         RenderUiPainter painter(r);
         uiSystem->Draw(painter);
     });
-    if (!options.headless) {
-        sdlInput =
-            std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
-    }
+    // Also headless: it only translates events, and tests hand it window events.
+    sdlInput = std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
+    sdlInput->OnResize([this](int width, int height) { uiSystem->SetWindowSize(width, height); });
 
     templates = std::make_unique<TemplateLibrary>(options.assetsDir / "templates");
     loader = std::make_unique<SceneLoader>(context, *templates);
@@ -251,9 +250,7 @@ void Engine::PumpEvents() {
         if (e.type == SDL_QUIT) {
             quitRequested = true;
         }
-        if (sdlInput && !RouteToUi(e)) {
-            sdlInput->Handle(e);
-        }
+        HandleEvent(e);
     }
     if (sdlInput && sdlInput->FocusLost()) {
         sdlInput->ClearFocusLost();
@@ -262,6 +259,12 @@ void Engine::PumpEvents() {
         if (onFocusLost) {
             onFocusLost(*this);
         }
+    }
+}
+
+void Engine::HandleEvent(const SDL_Event& e) {
+    if (!RouteToUi(e)) {
+        sdlInput->Handle(e);
     }
 }
 

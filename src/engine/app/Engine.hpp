@@ -76,6 +76,11 @@ public:
     const InputScript* Replaying() const { return replay.get(); }
     void RecordInput(std::shared_ptr<InputRecorder> recorder);
 
+    // One window event, as the event pump hands it on: pointer events to the UI first, the rest (and
+    // what the UI leaves) to the keys and touch buttons; a resize lays the UI and touch areas out again
+    // for the new letterbox.
+    void HandleEvent(const SDL_Event& event);
+
     // Called at the end of every frame (traces, tools).
     std::function<void(Engine&)> onFrameEnd;
     // Called when the window loses focus or the app goes to the background (the level pauses).
