@@ -37,6 +37,7 @@ const std::map<int, Route> Routes = {
     {2, {.boot = true}},
     {3, {.undying = true}},
     {4, {}},
+    {5, {}},
 };
 
 struct Demo {
