@@ -38,6 +38,7 @@ const std::map<int, Route> Routes = {
     {3, {.undying = true}},
     {4, {}},
     {5, {}},
+    {6, {.boot = true, .undying = true}},
 };
 
 struct Demo {

@@ -58,7 +58,7 @@ TEST_P(MapPlay, PlaysTheFurthestUnlockedLevelThatShips) {
 INSTANTIATE_TEST_SUITE_P(Placeholder, MapPlay,
                          ::testing::Values(MapCase{"FreshStart", 1, "Level1", 1, "LEVEL 1"},
                                            MapCase{"AfterLevelOne", 2, "Level2", 2, "LEVEL 2"},
-                                           MapCase{"BeyondTheShippedLevels", 30, "Level5", 5, "LEVEL 5"}),
+                                           MapCase{"BeyondTheShippedLevels", 30, "Level6", 6, "LEVEL 6"}),
                          [](const auto& param) { return param.param.name; });
 
 } // namespace
