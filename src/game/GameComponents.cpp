@@ -13,7 +13,10 @@
 #include "game/blocks/ItemBootController.hpp"
 #include "game/blocks/QuestionController.hpp"
 #include "game/blocks/StarItemController.hpp"
+#include "game/enemies/BuleMushroomMonster.hpp"
+#include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
+#include "game/enemies/RollEnemyControl.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
@@ -105,6 +108,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<HearItemController>();
     registry.Register<ItemBootController>();
     registry.Register<MushroomController>();
+    // Ground enemies
+    registry.Register<BuleMushroomMonster>();
+    registry.Register<RollEnemyControl>();
+    registry.Register<MudMonsterController>();
 }
 
 void PauseOnFocusLoss(engine::Engine& engine) {

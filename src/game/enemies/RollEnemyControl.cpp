@@ -1,0 +1,158 @@
+#include "game/enemies/RollEnemyControl.hpp"
+
+#include "engine/core/Scene.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Animator.hpp"
+#include "game/enemies/DeathFall.hpp"
+#include "game/enemies/EnemyContact.hpp"
+#include "game/enemies/EnemyOrientation.hpp"
+#include "game/enemies/EnemyPlacement.hpp"
+#include "game/enemies/StompProbe.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <cstdint>
+
+namespace game {
+
+namespace {
+constexpr float RollSpeed = 3;    // units per second along its own left, normal pace
+constexpr float ChargeSpeed = 7;  // units per second along its own left, charging
+constexpr float SightRange = 5;   // units the sight ray reaches
+constexpr double WindUp = 0.3;    // s standing still before a charge
+constexpr double ChargeTime = 3;  // s of charging
+constexpr double WindDown = 0.01; // s standing still after a charge
+} // namespace
+
+void RollEnemyControl::Fields(engine::FieldVisitor& v) {
+    v.Field("playerLayer", playerLayer);
+}
+
+void RollEnemyControl::CheckPlacement(engine::PlacementCheck& check) const {
+    EnemyPlacement::CheckHero(check, Object());
+    EnemyPlacement::CheckHas<engine::CircleCollider>(check, Object(), "a circle collider");
+    if (playerLayer == 0) {
+        check.Problem(Object(), "playerLayer",
+                      "is empty, so the roller never sees the hero nor feels a stomp");
+    }
+}
+
+void RollEnemyControl::Start() {
+    isDie = false;
+    isSpecial = false;
+    isNormal = true;
+    isStartSpecial = false;
+    myCollider = GetComponent<engine::CircleCollider>();
+    myAnimator = GetComponent<engine::Animator>();
+    body = GetComponent<engine::Rigidbody>();
+    player = EnemyContact::FindHero(Object());
+    gameControl = EnemyContact::FindGameController(Object());
+}
+
+void RollEnemyControl::FixedUpdate() {
+    // It rolls by having its position set; the body only reports contacts, and a wall or the hero
+    // pushing back must not carry it off.
+    if (!isDie && body != nullptr && body->InWorld()) {
+        body->SetVelocity({0, 0});
+    }
+}
+
+void RollEnemyControl::Update() {
+    engine::Transform& tf = GetTransform();
+    const float dt = static_cast<float>(GetTime().deltaTime);
+    auto& physics = GetScene().System<engine::PhysicsWorld>();
+    const auto mask = static_cast<std::uint32_t>(playerLayer);
+
+    if (isNormal && !isSpecial) {
+        EnemyOrientation::MoveAlongOwnLeft(tf, RollSpeed, dt);
+        if (!isDie) {
+            isRaycast1 = StompProbe::Cast(physics, tf.Position(), mask);
+        }
+        if (StompProbe::Stomps(isRaycast1, isDie, player)) {
+            isDie = true;
+            Die();
+            player->KillBoss();
+        }
+    }
+
+    // Dying or not: a falling roller still charges at a hero it sees.
+    const engine::Vec3 p = tf.Position();
+    isRaycast =
+        static_cast<bool>(physics.Raycast({p.x, p.y}, {static_cast<float>(-direction), 0}, SightRange, mask));
+    if (isRaycast) {
+        StartSequence(ChangeStateCo());
+    }
+
+    if (isSpecial && !isNormal) {
+        EnemyOrientation::MoveAlongOwnLeft(tf, ChargeSpeed, dt);
+    }
+}
+
+engine::Task RollEnemyControl::ChangeStateCo() {
+    // One charge at a time: those started while one runs end here.
+    if (!isNormal) {
+        co_return;
+    }
+    isSpecial = false;
+    isNormal = false;
+    isStartSpecial = true;
+    SetAnimation("isNormal", false);
+    SetAnimation("isStartSpecial", true);
+    SetAnimation("isInSpecial", false);
+    co_await engine::WaitSeconds(WindUp);
+
+    isStartSpecial = false;
+    isSpecial = true;
+    SetAnimation("isStartSpecial", false);
+    SetAnimation("isInSpecial", true);
+    co_await engine::WaitSeconds(ChargeTime);
+
+    isStartSpecial = true;
+    isSpecial = false;
+    SetAnimation("isStartSpecial", true);
+    SetAnimation("isInSpecial", false);
+    co_await engine::WaitSeconds(WindDown);
+
+    isNormal = true;
+    isStartSpecial = false;
+    SetAnimation("isNormal", true);
+    SetAnimation("isStartSpecial", false);
+}
+
+void RollEnemyControl::SetAnimation(const char* name, bool value) {
+    if (myAnimator != nullptr) {
+        myAnimator->SetBool(name, value);
+    }
+}
+
+void RollEnemyControl::OnCollisionEnter(const engine::Contact& contact) {
+    if (EnemyContact::IsTagged(contact, "wall")) {
+        EnemyOrientation::HalfTurn(GetTransform());
+        direction = -direction;
+    }
+    if (EnemyContact::IsHero(contact) && !isDie && player != nullptr) {
+        if (player->IsUnDying()) {
+            Die();
+        } else {
+            EnemyContact::HurtHero(contact, *player, EnemyOrientation::KnockBackDirection(GetTransform()));
+        }
+    }
+}
+
+void RollEnemyControl::OnTriggerEnter(const engine::Contact& contact) {
+    if (EnemyContact::IsBullet(contact)) {
+        EnemyContact::DeactivateBullet(contact);
+        Die();
+        EnemyContact::BulletImpact(gameControl, GetTransform());
+    }
+}
+
+void RollEnemyControl::Die() {
+    isDie = true;
+    DeathFall fall;
+    fall.collider = myCollider;
+    fall.Run(*this, myAnimator);
+}
+
+} // namespace game
