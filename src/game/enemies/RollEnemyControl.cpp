@@ -43,6 +43,9 @@ void RollEnemyControl::Start() {
     isSpecial = false;
     isNormal = true;
     isStartSpecial = false;
+    // The sight ray looks the way it rolls from the start, also when it was placed turned: with a
+    // fixed +1 a turned roller would look behind itself for good, each wall turning ray and roll alike.
+    direction = EnemyOrientation::OwnLeft(GetTransform()).x <= 0 ? 1 : -1;
     myCollider = GetComponent<engine::CircleCollider>();
     myAnimator = GetComponent<engine::Animator>();
     body = GetComponent<engine::Rigidbody>();

@@ -29,8 +29,8 @@ public:
     bool isRaycast = false;                       // the sight ray met the hero on this frame step
     bool isRaycast1 = false;                      // the last stomp probe's result
     bool isDie = false;
-    int playerLayer = 0;                    // layer mask of the hero, for the stomp probe and the sight ray
-    int direction = 1;                      // the sight ray points along world (-direction, 0)
+    int playerLayer = 0; // layer mask of the hero, for the stomp probe and the sight ray
+    int direction = 1;   // the sight ray points along world (-direction, 0); set from the facing at start
     engine::Animator* myAnimator = nullptr; // found at start
     PlayerController* player = nullptr;     // found at start
 

@@ -162,24 +162,30 @@ TEST(Roller, TurnsAtStopsAndLooksTheWayItRolls) {
     EXPECT_TRUE(r.isStartSpecial);
 }
 
-// Placed turned it rolls right, but its sight still points left until its first wall.
-TEST(Roller, PlacedTurnedRollsRightLookingLeft) {
+// Placed turned it rolls right and looks right, and after its first stop rolls and looks left: the
+// sight always points the way it rolls, so it never charges away from a hero behind it.
+TEST(Roller, PlacedTurnedLooksTheWayItRolls) {
     GroundEnemyKit kit;
     auto& r = kit.AddRoller(0);
     game::EnemyOrientation::HalfTurn(r.GetTransform());
+    kit.AddStop(3, false);
     kit.HoldHero({-20, 8});
     kit.Seconds(0.5);
     EXPECT_NEAR(X(r), 1.5f, 0.06f);
-    kit.HoldHero({X(r) + 3, GroundEnemyKit::RollerCentre}); // ahead, where it rolls
+    EXPECT_EQ(r.direction, -1);
+    kit.HoldHero({X(r) - 3, GroundEnemyKit::RollerCentre}); // behind it
     kit.Frames(1);
     EXPECT_FALSE(r.isRaycast);
-    kit.HoldHero({X(r) - 3, GroundEnemyKit::RollerCentre}); // behind it
+    kit.HoldHero({X(r) + 3.5f, GroundEnemyKit::RollerCentre + 3}); // above the stop, out of the way
+    ASSERT_TRUE(kit.RunUntil([&] { return r.direction == 1; }, 1));
+    EXPECT_FALSE(r.isStartSpecial);
+    kit.HoldHero({X(r) - 3, GroundEnemyKit::RollerCentre}); // ahead of it now
     kit.Frames(1);
     EXPECT_TRUE(r.isStartSpecial);
     kit.HoldHero({-20, 8});
     const float x = X(r);
-    kit.Seconds(1.3); // wind-up, then charging away from him
-    EXPECT_NEAR(X(r) - x, 7.0f * 1.0f, 0.2f);
+    kit.Seconds(1.3); // wind-up, then charging left at him
+    EXPECT_NEAR(x - X(r), 7.0f * 1.0f, 0.2f);
 }
 
 enum class RollerPhase { rolling, windingUp, charging };
