@@ -68,10 +68,11 @@ public:
         return Place("EnemyStop", {onTheLeft ? face - 0.25f : face + 0.25f, 0.5f});
     }
 
-    // Hangs the hero weightless at `at`, where only rays and contacts can find him.
-    void HoldHero(engine::Vec2 at) {
+    // Hangs the hero weightless with his circle's centre at `centre`, where only rays and contacts
+    // can find him.
+    void HoldHero(engine::Vec2 centre) {
         heroBody->gravityScale = 0;
-        PlaceHero(at);
+        PlaceHero({centre.x, centre.y - HeroRadius});
         scene->System<engine::PhysicsWorld>().SyncTransforms();
     }
 };

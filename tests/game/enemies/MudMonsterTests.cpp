@@ -137,7 +137,7 @@ TEST(MudMonster, TouchHurtsTowardsTheRightEvenWhileDying) {
     GroundEnemyKit kit;
     auto& m = kit.AddMudWalker(0, -5, 5);
     kit.Frames(1); // started: it has found the hero
-    kit.PlaceHero({At(m).x - 0.5f, EnemyKit::HeroRadius}, {3, 0});
+    kit.PlaceHero({At(m).x - 0.5f, 0}, {3, 0});
     ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->IsBleed(); }, 0.5));
     EXPECT_EQ(kit.control->Blood(), 2);
     ASSERT_TRUE(kit.RunUntil([&] { return kit.HeroVelocity().x > 3; }, 0.1));
@@ -151,7 +151,7 @@ TEST(MudMonster, TouchHurtsTowardsTheRightEvenWhileDying) {
     EXPECT_EQ(kit.Kills(), 1);
     EXPECT_EQ(m.myAnimator->CurrentState(), "dying");
     const float y = m.GetTransform().Position().y;
-    kit.HoldHero({At(m).x + 0.3f, 0.3f});
+    kit.HoldHero({At(m).x + 0.3f, EnemyKit::HeroRadius});
     kit.Frames(1);
     EXPECT_TRUE(kit.hero->IsBleed());
     EXPECT_EQ(kit.control->Blood(), 1);
@@ -165,7 +165,7 @@ TEST(MudMonster, UndyingTouchKillsIt) {
     auto& m = kit.AddMudWalker(0, -5, 5);
     kit.hero->HasItem("ItemUnDying");
     kit.Frames(1);
-    kit.PlaceHero({At(m).x - 0.5f, EnemyKit::HeroRadius});
+    kit.PlaceHero({At(m).x - 0.5f, 0});
     ASSERT_TRUE(kit.RunUntil([&] { return m.isDie; }, 0.5));
     EXPECT_FALSE(kit.hero->IsBleed());
     EXPECT_EQ(kit.control->Blood(), 3);

@@ -227,7 +227,7 @@ TEST_P(RollerLanding, StompOnlyWhileRolling) {
                      : c.phase == RollerPhase::rolling ? -3.0f
                                                        : 0.0f;
     kit.heroBody->gravityScale = 1;
-    kit.PlaceHero({X(r), GroundEnemyKit::RollerCentre + 1.02f + EnemyKit::HeroRadius}, {vx, -4});
+    kit.PlaceHero({X(r), GroundEnemyKit::RollerCentre + 1.02f}, {vx, -4}); // feet in the band
     kit.scene->System<engine::PhysicsWorld>().SyncTransforms();
     kit.RunUntil([&] { return r.isDie || kit.hero->IsBleed(); }, 1);
     EXPECT_EQ(r.isDie, c.rollerDies);
