@@ -28,6 +28,10 @@ void BuleMushroomMonster::CheckPlacement(engine::PlacementCheck& check) const {
     EnemyPlacement::CheckRange(check, Object(), "minX", minX, maxX);
 }
 
+std::vector<EnemyReach::Box> BuleMushroomMonster::Reach() const {
+    return {WalkStrip(BodyBox(Object()), GetTransform().Position().x, minX, maxX)};
+}
+
 void BuleMushroomMonster::Start() {
     myAnimator = GetComponent<engine::Animator>();
     myCollider = GetComponent<engine::CircleCollider>();

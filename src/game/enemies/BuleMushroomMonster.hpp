@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/enemies/EnemyReach.hpp"
 
 namespace engine {
 class Animator;
@@ -16,7 +17,7 @@ class PlayerController;
 // The blue mushroom: walks along its own left between two world x bounds like the walking mushroom,
 // but it cannot be stomped and does not look for the ground. A hero who lands on it or walks into
 // it is hurt (its collider stays solid); his shots, "Huc" objects and his undying touch kill it.
-class BuleMushroomMonster : public engine::Component {
+class BuleMushroomMonster : public engine::Component, public EnemyReach {
 public:
     FERNHOP_COMPONENT(BuleMushroomMonster)
 
@@ -33,6 +34,8 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void CheckPlacement(engine::PlacementCheck& check) const override;
+    // The strip its body sweeps between its bounds.
+    std::vector<Box> Reach() const override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;

@@ -11,6 +11,7 @@
 #include "game/enemies/EnemyPlacement.hpp"
 #include "game/player/PlayerController.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -59,6 +60,32 @@ void MudMonsterController::CheckPlacement(engine::PlacementCheck& check) const {
                       "the crawler starts at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
                           "), off the edge of its rectangle, so it would stick where it first meets an edge");
     }
+}
+
+std::vector<EnemyReach::Box> MudMonsterController::Reach() const {
+    const engine::Transform& tf = GetTransform();
+    const engine::Transform* parent = tf.Parent();
+    const engine::Vec3 local = tf.LocalPosition();
+    auto world = [&](float x, float y) {
+        return parent ? parent->TransformPoint({x, y, local.z}).XY() : engine::Vec2{x, y};
+    };
+    const Box placed = BodyBox(Object());
+    const engine::Vec2 at = tf.Position().XY();
+    if (isNormal) {
+        const engine::Vec2 a = world(minX, local.y), b = world(maxX, local.y);
+        Box strip = WalkStrip(placed, at.x, a.x, b.x);
+        strip.min.y += std::min(a.y, b.y) - at.y;
+        strip.max.y += std::max(a.y, b.y) - at.y;
+        return {strip};
+    }
+    const float grow =
+        std::max({at.x - placed.min.x, placed.max.x - at.x, at.y - placed.min.y, placed.max.y - at.y});
+    Box box{world(minX, minY), world(minX, minY)};
+    for (engine::Vec2 corner : {world(maxX, minY), world(minX, maxY), world(maxX, maxY)}) {
+        box.min = {std::min(box.min.x, corner.x), std::min(box.min.y, corner.y)};
+        box.max = {std::max(box.max.x, corner.x), std::max(box.max.y, corner.y)};
+    }
+    return {Box{{box.min.x - grow, box.min.y - grow}, {box.max.x + grow, box.max.y + grow}}};
 }
 
 void MudMonsterController::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/enemies/EnemyReach.hpp"
 
 namespace engine {
 class Animator;
@@ -17,7 +18,7 @@ class PlayerController;
 // local position; as a crawler it crawls clockwise around the edges of the rectangle of its local
 // position, a quarter turn at each corner. It only feels trigger contacts: it hurts the hero who
 // touches it, even while dying, and dies from his shots or his undying touch. It cannot be stomped.
-class MudMonsterController : public engine::Component {
+class MudMonsterController : public engine::Component, public EnemyReach {
 public:
     FERNHOP_COMPONENT(MudMonsterController)
 
@@ -36,6 +37,9 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void CheckPlacement(engine::PlacementCheck& check) const override;
+    // A walker's strip between its bounds; a crawler's rectangle grown by its body, which turns
+    // with it on every edge.
+    std::vector<Box> Reach() const override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;

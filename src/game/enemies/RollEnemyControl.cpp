@@ -1,6 +1,7 @@
 #include "game/enemies/RollEnemyControl.hpp"
 
 #include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -12,6 +13,7 @@
 #include "game/enemies/StompProbe.hpp"
 #include "game/player/PlayerController.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace game {
@@ -23,6 +25,7 @@ constexpr float SightRange = 5;   // units the sight ray reaches
 constexpr double WindUp = 0.3;    // s standing still before a charge
 constexpr double ChargeTime = 3;  // s of charging
 constexpr double WindDown = 0.01; // s standing still after a charge
+constexpr float OpenLane = 1e6f;  // units: how far a lane with no wall on one side reaches
 } // namespace
 
 void RollEnemyControl::Fields(engine::FieldVisitor& v) {
@@ -36,6 +39,28 @@ void RollEnemyControl::CheckPlacement(engine::PlacementCheck& check) const {
         check.Problem(Object(), "playerLayer",
                       "is empty, so the roller never sees the hero nor feels a stomp");
     }
+}
+
+std::vector<EnemyReach::Box> RollEnemyControl::Reach() const {
+    const Box placed = BodyBox(Object());
+    float left = -OpenLane;
+    float right = OpenLane;
+    for (const auto& other : GetScene().Objects()) {
+        if (other.get() == &Object() || !other->CompareTag("wall") ||
+            other->GetComponent<engine::BoxCollider>() == nullptr) {
+            continue;
+        }
+        const Box wall = BodyBox(*other);
+        if (wall.max.y <= placed.min.y || wall.min.y >= placed.max.y) {
+            continue; // above or below its lane
+        }
+        if (wall.max.x <= placed.min.x) {
+            left = std::max(left, wall.max.x);
+        } else if (wall.min.x >= placed.max.x) {
+            right = std::min(right, wall.min.x);
+        }
+    }
+    return {Box{{left, placed.min.y}, {right, placed.max.y}}};
 }
 
 void RollEnemyControl::Start() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/tasks/Task.hpp"
+#include "game/enemies/EnemyReach.hpp"
 
 namespace engine {
 class Animator;
@@ -18,7 +19,7 @@ class PlayerController;
 // it sees the hero ahead (a ray 5 units long the way it rolls) it winds up for 0.3 s, charges at 7
 // units per second for 3 s, winds down for 0.01 s and rolls on; with the hero still in sight the
 // next charge follows at once. It can be stomped only while rolling at its normal pace.
-class RollEnemyControl : public engine::Component {
+class RollEnemyControl : public engine::Component, public EnemyReach {
 public:
     FERNHOP_COMPONENT(RollEnemyControl)
 
@@ -36,6 +37,8 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void CheckPlacement(engine::PlacementCheck& check) const override;
+    // Its lane between the nearest wall-tagged boxes (stops, bricks) on either side at its height.
+    std::vector<Box> Reach() const override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;

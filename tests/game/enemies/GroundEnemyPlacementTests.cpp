@@ -98,3 +98,65 @@ TEST(GroundEnemyPlacement, ASceneWithoutAHeroIsReportedForEachEnemy) {
     }
     EXPECT_EQ(noHero, 4);
 }
+
+struct ReachCase {
+    const char* name;
+    std::function<void(GroundEnemyKit&)> place;
+    engine::Vec2 post; // a checkpoint's feet (its box is 1 wide, 2.5 high)
+    bool refused;
+};
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GroundEnemyReach : public ::testing::TestWithParam<ReachCase> {};
+
+// Each kind states where it goes, so the level check keeps respawn posts out of its way.
+TEST_P(GroundEnemyReach, CheckpointsStandClearOfWhereItGoes) {
+    const ReachCase c = GetParam();
+    GroundEnemyKit kit(false);
+    c.place(kit);
+    kit.Place("Checkpoint", c.post).SetName("Checkpoint");
+    const auto problems = Check(*kit.scene);
+    if (!c.refused) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("object 'Checkpoint': stands inside the reach of enemy"), std::string::npos)
+        << problems[0];
+}
+
+namespace {
+void BlueWalk(GroundEnemyKit& k) {
+    k.AddBlueMushroom(4, 2, 7); // body 0.7 wide: x 1.65 to 7.35
+}
+void MudWalk(GroundEnemyKit& k) {
+    k.AddMudWalker(4, 2, 7); // body 0.9 wide: x 1.55 to 7.45
+}
+void CrawlBlock(GroundEnemyKit& k) {
+    k.AddCrawler({4, 3}, 2, 6, 3, 5); // round a block 2..6 x 3..5, its body reaching out 0.75
+}
+void RollLane(GroundEnemyKit& k) {
+    k.AddRoller(4);
+    k.AddStop(1, true);
+    k.AddStop(9, false);
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GroundEnemyReach,
+                         ::testing::Values(ReachCase{"blueMushroomMidWalk", BlueWalk, {6.5f, 0}, true},
+                                           ReachCase{"blueMushroomPastItsBound", BlueWalk, {7.9f, 0}, false},
+                                           ReachCase{"mudWalkerAtItsBound", MudWalk, {7.9f, 0}, true},
+                                           ReachCase{"mudWalkerPastItsBound", MudWalk, {8.0f, 0}, false},
+                                           ReachCase{"onTheCrawlersBlock", CrawlBlock, {5.5f, 5}, true},
+                                           ReachCase{"underTheCrawlersBlock", CrawlBlock, {4, 0}, true},
+                                           ReachCase{
+                                               "beside the crawler's block", CrawlBlock, {7.3f, 3}, false},
+                                           ReachCase{"inTheRollersLane", RollLane, {8.4f, 0}, true},
+                                           ReachCase{"pastTheRollersStop", RollLane, {9.6f, 0}, false}),
+                         [](const auto& p) {
+                             std::string name = p.param.name;
+                             std::erase_if(name, [](char ch) { return ch == ' ' || ch == '\''; });
+                             return name;
+                         });
