@@ -107,6 +107,26 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, MudCrawler,
                                            CrawlerCase{"farAway", 97.5f, 101, 40, 41.5f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Its trigger box hangs outside the block on every edge: under the bottom, left of the left side,
+// above the top and right of the right side, so the hero meets it where its picture is.
+TEST(MudCrawler, ItsBoxTurnsWithItRoundTheBlock) {
+    GroundEnemyKit kit;
+    auto& m = kit.AddCrawler({4, 3}, 2, 6, 3, 5);
+    kit.HoldHero({-20, 8});
+    auto& physics = kit.scene->System<engine::PhysicsWorld>();
+    const std::uint32_t enemies = 1u << m.Object().Layer();
+    const engine::Vec2 outward[] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+    for (int edge = 0; edge < 4; ++edge) {
+        kit.Seconds(0.6); // along the edge, clear of its corners
+        physics.SyncTransforms();
+        const engine::Vec2 at = At(m);
+        EXPECT_EQ(physics.OverlapPoint(at + outward[edge] * 0.28f, enemies), &m.Object()) << "edge " << edge;
+        EXPECT_EQ(physics.OverlapPoint(at - outward[edge] * 0.28f, enemies), nullptr) << "edge " << edge;
+        engine::Quat facing = m.GetTransform().Rotation();
+        ASSERT_TRUE(kit.RunUntil([&] { return !(m.GetTransform().Rotation() == facing); }, 5));
+    }
+}
+
 // Placed on the top edge unturned, it reaches the top-left corner moving left, turns up, is held at
 // the corner and turns again, then runs right and joins the circuit.
 TEST(MudCrawler, StartingOnTheTopEdgeTurnsTwiceAtTheFirstCorner) {
