@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Speed, MudWalker,
 struct CrawlerCase {
     const char* name;
     float minX, maxX, minY, maxY;
+    float speed; // a walker's speed, which the crawler ignores
 };
 void PrintTo(const CrawlerCase& c, std::ostream* os) {
     *os << c.name;
@@ -84,6 +85,7 @@ TEST_P(MudCrawler, CrawlsClockwiseTurningOnceAtEachCorner) {
     GroundEnemyKit kit;
     const engine::Vec2 start{(c.minX + c.maxX) / 2, c.minY};
     auto& m = kit.AddCrawler(start, c.minX, c.maxX, c.minY, c.maxY);
+    m.speed = c.speed;
     kit.HoldHero({-20, 8});
     const float w = c.maxX - c.minX, h = c.maxY - c.minY;
     const double lap = 2 * (w + h) / 0.8;
@@ -102,9 +104,9 @@ TEST_P(MudCrawler, CrawlsClockwiseTurningOnceAtEachCorner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rectangles, MudCrawler,
-                         ::testing::Values(CrawlerCase{"block", 2, 5, 1, 3},
-                                           CrawlerCase{"zeroBounds", 0, 2, 0, 1},
-                                           CrawlerCase{"farAway", 97.5f, 101, 40, 41.5f}),
+                         ::testing::Values(CrawlerCase{"blockWithAWalkersSpeed", 2, 5, 1, 3, 3},
+                                           CrawlerCase{"zeroBounds", 0, 2, 0, 1, 0},
+                                           CrawlerCase{"farAway", 97.5f, 101, 40, 41.5f, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Its trigger box hangs outside the block on every edge: under the bottom, left of the left side,
