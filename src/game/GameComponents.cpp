@@ -26,7 +26,8 @@
 #include "game/menus/AdsManager.hpp"
 #include "game/menus/HudIconAnchor.hpp"
 #include "game/menus/LeaderboardController.hpp"
-#include "game/menus/MapPlaceholder.hpp"
+#include "game/menus/LevelButton.hpp"
+#include "game/menus/LevelManager.hpp"
 #include "game/player/BootStateControl.hpp"
 #include "game/player/BulletController.hpp"
 #include "game/player/ObjectPooler.hpp"
@@ -91,7 +92,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdsManager>();
     registry.Register<HudIconAnchor>();
     registry.Register<LeaderboardController>();
-    registry.Register<MapPlaceholder>();
+    registry.Register<LevelManager>();
+    registry.Register<LevelButton>();
     registry.Register<PlayerController>();
     registry.Register<ObjectPooler>();
     registry.Register<BulletController>();
