@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
+#include "engine/scenes/SceneManager.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/blocks/BrickController.hpp"
 #include "game/blocks/BulletItemControl.hpp"
@@ -13,6 +14,8 @@
 #include "game/blocks/ItemBootController.hpp"
 #include "game/blocks/QuestionController.hpp"
 #include "game/blocks/StarItemController.hpp"
+#include "game/dev/CameraShake.hpp"
+#include "game/dev/DevScreenshots.hpp"
 #include "game/enemies/MushroomController.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
@@ -107,6 +110,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<HearItemController>();
     registry.Register<ItemBootController>();
     registry.Register<MushroomController>();
+    // Developer aids: no shipped scene holds them.
+    registry.Register<CameraShake>();
+    registry.Register<DevScreenshots>();
 }
 
 void PauseOnFocusLoss(engine::Engine& engine) {
@@ -120,6 +126,16 @@ void PauseOnFocusLoss(engine::Engine& engine) {
         return;
     }
     flow->Pause();
+}
+
+void StartDevScreenshots(engine::Engine& engine, const std::string& folder) {
+    engine::Scene* scene = engine.ActiveScene();
+    if (!scene) {
+        return;
+    }
+    engine::GameObject& holder = scene->CreateObject("Dev Screenshots");
+    holder.AddComponent<DevScreenshots>()->folder = folder;
+    engine.Scenes().DontDestroyOnLoad(holder);
 }
 
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
@@ -142,6 +158,9 @@ void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
             }
         }
         engine.onFocusLost = PauseOnFocusLoss;
+        if (!cmd.devScreenshots.empty()) {
+            StartDevScreenshots(engine, cmd.devScreenshots);
+        }
         std::int64_t demoStart = engine.Frame();
         std::int64_t demoLast = -1;
         std::int64_t demoEnd = -1;

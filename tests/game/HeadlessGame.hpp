@@ -15,7 +15,9 @@
 // the headless 1/60 s frames.
 class HeadlessGame {
 public:
-    HeadlessGame(const std::string& name, std::uint64_t seed, const std::string& services = {}) {
+    // `offscreen` draws every frame in software, for tests that capture the screen.
+    HeadlessGame(const std::string& name, std::uint64_t seed, const std::string& services = {},
+                 bool offscreen = false) {
         std::string pattern = "/tmp/fernhop-" + name + "-XXXXXX";
         dataDir = mkdtemp(pattern.data());
         engine::EngineOptions eo;
@@ -23,6 +25,7 @@ public:
         eo.dataDir = dataDir;
         eo.serviceScript = services;
         eo.seed = seed;
+        eo.offscreen = offscreen;
         eo.registerComponents = game::RegisterGameComponents;
         engine = std::make_unique<engine::Engine>(eo);
         engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
