@@ -291,7 +291,12 @@ void PlayerController::MoveRightUp() {
     StartSequence(StopRun());
 }
 
+// A dead hero ignores the jump button as he ignores the up arrow: a jump requested while he falls
+// out of the level would otherwise be kept and fired on the first frame after the respawn.
 void PlayerController::Jump() {
+    if (isDead) {
+        return;
+    }
     if (isJump || isDoubleJump) {
         PlayJumpSound();
     }
@@ -394,6 +399,7 @@ void PlayerController::Die() {
     }
     isDead = true;
     isBleed = true;
+    isJump = false;
     SetAnimatorBool("isBleed", true);
     if (playerCollider) {
         playerCollider->SetTrigger(true);
@@ -421,6 +427,7 @@ void PlayerController::PlayerRespawn() {
     SetVelocity({0, 0});
     isDead = false;
     isBleed = false;
+    isJump = false; // the game-over path marks him dead without Die()
     if (playerCollider) {
         playerCollider->SetTrigger(false);
     }

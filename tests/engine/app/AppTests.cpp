@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -120,6 +121,24 @@ TEST(Report, HoldsTheSceneFramesTimesAndEveryStoreKey) {
     EXPECT_EQ(report["store"]["Coin"], 12);
     EXPECT_EQ(report["store"]["Level2"], 1);
     EXPECT_TRUE(report.contains("wall_seconds"));
+}
+
+TEST(EngineConfig, UnusableFieldsAreLoggedAndTheEngineStartsOnTheirDefaults) {
+    EngineOptions o = Headless("config");
+    Cleanup cleanup{o.dataDir};
+    o.assetsDir = o.dataDir / "assets";
+    std::filesystem::create_directories(o.assetsDir);
+    std::ofstream(o.assetsDir / "config.json")
+        << R"({"applicationId": 7, "products": [{"name": "coins_small", "price": 0.99, "coins": 500}]})";
+    Engine engine(o);
+    const std::string file = (o.assetsDir / "config.json").string();
+    EXPECT_TRUE(engine.Context().log.Contains(file + ": applicationId must be a string"));
+    EXPECT_TRUE(engine.Context().log.Contains(file + ": products[0].price must be a string"));
+    ASSERT_EQ(engine.Context().config, &engine.Config());
+    EXPECT_EQ(engine.Config().applicationId, "com.fernhop.game");
+    ASSERT_EQ(engine.Config().products.size(), 1u);
+    EXPECT_EQ(engine.Config().products[0].coins, 500);
+    EXPECT_TRUE(engine.GetServices().Purchases().HasProduct("coins_small"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
+#include "launch/GameLaunch.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
+#include "launch/GameLaunch.hpp"
 #include "game/level/GameController.hpp"
 
 #include <gtest/gtest.h>
