@@ -22,9 +22,12 @@
 #include "game/level/PauseManager.hpp"
 #include "game/menus/AdsManager.hpp"
 #include "game/menus/HudIconAnchor.hpp"
+#include "game/menus/InAppItem.hpp"
 #include "game/menus/LeaderboardController.hpp"
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
+#include "game/menus/Purchaser.hpp"
+#include "game/menus/ShopManager.hpp"
 #include "game/player/BootStateControl.hpp"
 #include "game/player/BulletController.hpp"
 #include "game/player/ObjectPooler.hpp"
@@ -46,6 +49,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<LeaderboardController>();
     registry.Register<LevelManager>();
     registry.Register<LevelButton>();
+    registry.Register<ShopManager>();
+    registry.Register<InAppItem>();
+    registry.Register<Purchaser>();
     registry.Register<PlayerController>();
     registry.Register<ObjectPooler>();
     registry.Register<BulletController>();

@@ -8,6 +8,7 @@
 #include "game/GameComponents.hpp"
 #include "game/dev/DevScreenshots.hpp"
 #include "game/level/GameController.hpp"
+#include "game/menus/PurchaseCredit.hpp"
 #include "launch/LevelTrace.hpp"
 
 #include <cctype>
@@ -83,6 +84,8 @@ void StartDevScreenshots(engine::Engine& engine, const std::string& folder) {
 
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
     hooks.firstScene = "Home";
+    // Bought coins are credited by one handler that lives as long as the purchase service.
+    hooks.onStart = [](engine::Engine& engine) { PurchaseCredit::Install(engine.Context()); };
     hooks.beforeFirstScene = [](engine::Engine& engine, const std::string& scene) {
         // A level started from the command line knows its number, as the level map's play button does.
         if (auto level = LevelNumberOf(scene)) {
