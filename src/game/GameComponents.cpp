@@ -21,6 +21,7 @@
 #include "game/level/LoadingScreen.hpp"
 #include "game/level/PauseManager.hpp"
 #include "game/menus/AdsManager.hpp"
+#include "game/menus/HomeControl.hpp"
 #include "game/menus/HudIconAnchor.hpp"
 #include "game/menus/InAppItem.hpp"
 #include "game/menus/LeaderboardController.hpp"
@@ -28,6 +29,7 @@
 #include "game/menus/LevelManager.hpp"
 #include "game/menus/Purchaser.hpp"
 #include "game/menus/ShopManager.hpp"
+#include "game/menus/UpdatePopup.hpp"
 #include "game/player/BootStateControl.hpp"
 #include "game/player/BulletController.hpp"
 #include "game/player/ObjectPooler.hpp"
@@ -52,6 +54,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ShopManager>();
     registry.Register<InAppItem>();
     registry.Register<Purchaser>();
+    registry.Register<HomeControl>();
+    registry.Register<UpdatePopup>();
     registry.Register<PlayerController>();
     registry.Register<ObjectPooler>();
     registry.Register<BulletController>();
