@@ -1,7 +1,9 @@
 #include "game/enemies/RollEnemyControl.hpp"
 
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/ChainCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -14,18 +16,52 @@
 #include "game/player/PlayerController.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace game {
 
 namespace {
-constexpr float RollSpeed = 3;    // units per second along its own left, normal pace
-constexpr float ChargeSpeed = 7;  // units per second along its own left, charging
-constexpr float SightRange = 5;   // units the sight ray reaches
-constexpr double WindUp = 0.3;    // s standing still before a charge
-constexpr double ChargeTime = 3;  // s of charging
-constexpr double WindDown = 0.01; // s standing still after a charge
-constexpr float OpenLane = 1e6f;  // units: how far a lane with no wall on one side reaches
+constexpr float RollSpeed = 3;       // units per second along its own left, normal pace
+constexpr float ChargeSpeed = 7;     // units per second along its own left, charging
+constexpr float SightRange = 5;      // units the sight ray reaches
+constexpr double WindUp = 0.3;       // s standing still before a charge
+constexpr double ChargeTime = 3;     // s of charging
+constexpr double WindDown = 0.01;    // s standing still after a charge
+constexpr float ContactSkin = 0.01f; // units within which the physics counts shapes as touching
+constexpr float OpenLane = 1e6f;     // units: how far a lane with no wall on one side reaches
+float DistanceToSegment(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
+    const engine::Vec2 ab = b - a;
+    const float length = ab.SqrMagnitude();
+    const float t = length > 0 ? engine::Clamp(engine::Vec2::Dot(p - a, ab) / length, 0.0f, 1.0f) : 0.0f;
+    return engine::Vec2::Distance(p, a + ab * t);
+}
+
+// Whether `wall`'s chain or box comes within `reach` of `centre` where both are placed.
+bool Reaches(const engine::GameObject& wall, engine::Vec2 centre, float reach) {
+    if (const auto* chain = wall.GetComponent<engine::ChainCollider>()) {
+        const engine::Transform& tf = wall.GetTransform();
+        const std::size_t n = chain->points.size();
+        for (std::size_t i = 0; i + 1 < n || (chain->loop && n > 2 && i < n); ++i) {
+            const engine::Vec2 a = tf.TransformPoint({chain->points[i].x, chain->points[i].y, 0}).XY();
+            const engine::Vec2 b =
+                tf.TransformPoint({chain->points[(i + 1) % n].x, chain->points[(i + 1) % n].y, 0}).XY();
+            if (DistanceToSegment(centre, a, b) <= reach) {
+                return true;
+            }
+        }
+    }
+    if (wall.GetComponent<engine::BoxCollider>() != nullptr) {
+        const EnemyReach::Box box = EnemyReach::BodyBox(wall);
+        const engine::Vec2 nearest{engine::Clamp(centre.x, box.min.x, box.max.x),
+                                   engine::Clamp(centre.y, box.min.y, box.max.y)};
+        if (engine::Vec2::Distance(centre, nearest) <= reach) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void RollEnemyControl::Fields(engine::FieldVisitor& v) {
@@ -38,6 +74,25 @@ void RollEnemyControl::CheckPlacement(engine::PlacementCheck& check) const {
     if (playerLayer == 0) {
         check.Problem(Object(), "playerLayer",
                       "is empty, so the roller never sees the hero nor feels a stomp");
+    }
+    // Contacts begin once per pair: a roller that starts on a wall-tagged floor turns there at once
+    // and never again at that terrain's walls.
+    const auto* circle = Object().GetComponent<engine::CircleCollider>();
+    if (circle == nullptr) {
+        return;
+    }
+    const engine::Transform& tf = GetTransform();
+    const engine::Vec3 scale = tf.LossyScale();
+    const float reach = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) + ContactSkin;
+    const engine::Vec2 centre = tf.TransformPoint({circle->offset.x, circle->offset.y, 0}).XY();
+    for (const auto& other : GetScene().Objects()) {
+        if (other.get() != &Object() && other->CompareTag("wall") && Reaches(*other, centre, reach)) {
+            check.Problem(
+                Object(), "",
+                "starts touching the wall-tagged '" + other->Name() +
+                    "', so it turns at once; place its centre half a unit above the floor, clear of "
+                    "walls and stops");
+        }
     }
 }
 

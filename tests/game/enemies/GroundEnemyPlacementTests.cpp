@@ -80,6 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                           k.AddMudWalker(0, -1, 1).GetComponent<engine::BoxCollider>()->SetTrigger(false);
                       },
                       "must be a trigger"},
+        PlacementCase{"rollerSittingOnTheFloor", [](GroundEnemyKit& k) { k.AddRoller(0, 0.45f); },
+                      "starts touching the wall-tagged 'Terrain', so it turns at once"},
+        PlacementCase{"rollerAgainstAStop",
+                      [](GroundEnemyKit& k) {
+                          k.AddRoller(0);
+                          k.AddStop(-0.45f, true);
+                      },
+                      "starts touching the wall-tagged 'EnemyStop(Clone)'"},
         PlacementCase{"rollerBlindToEveryLayer", [](GroundEnemyKit& k) { k.AddRoller(0).playerLayer = 0; },
                       "field 'playerLayer'"}),
     [](const auto& p) { return std::string(p.param.name); });
