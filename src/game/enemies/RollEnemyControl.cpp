@@ -3,7 +3,6 @@
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
-#include "engine/physics/ChainCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -30,38 +29,6 @@ constexpr double ChargeTime = 3;     // s of charging
 constexpr double WindDown = 0.01;    // s standing still after a charge
 constexpr float ContactSkin = 0.01f; // units within which the physics counts shapes as touching
 constexpr float OpenLane = 1e6f;     // units: how far a lane with no wall on one side reaches
-float DistanceToSegment(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
-    const engine::Vec2 ab = b - a;
-    const float length = ab.SqrMagnitude();
-    const float t = length > 0 ? engine::Clamp(engine::Vec2::Dot(p - a, ab) / length, 0.0f, 1.0f) : 0.0f;
-    return engine::Vec2::Distance(p, a + ab * t);
-}
-
-// Whether `wall`'s chain or box comes within `reach` of `centre` where both are placed.
-bool Reaches(const engine::GameObject& wall, engine::Vec2 centre, float reach) {
-    if (const auto* chain = wall.GetComponent<engine::ChainCollider>()) {
-        const engine::Transform& tf = wall.GetTransform();
-        const std::size_t n = chain->points.size();
-        for (std::size_t i = 0; i + 1 < n || (chain->loop && n > 2 && i < n); ++i) {
-            const engine::Vec2 a = tf.TransformPoint({chain->points[i].x, chain->points[i].y, 0}).XY();
-            const engine::Vec2 b =
-                tf.TransformPoint({chain->points[(i + 1) % n].x, chain->points[(i + 1) % n].y, 0}).XY();
-            if (DistanceToSegment(centre, a, b) <= reach) {
-                return true;
-            }
-        }
-    }
-    if (wall.GetComponent<engine::BoxCollider>() != nullptr) {
-        const EnemyReach::Box box = EnemyReach::BodyBox(wall);
-        const engine::Vec2 nearest{engine::Clamp(centre.x, box.min.x, box.max.x),
-                                   engine::Clamp(centre.y, box.min.y, box.max.y)};
-        if (engine::Vec2::Distance(centre, nearest) <= reach) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 void RollEnemyControl::Fields(engine::FieldVisitor& v) {
@@ -86,7 +53,8 @@ void RollEnemyControl::CheckPlacement(engine::PlacementCheck& check) const {
     const float reach = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) + ContactSkin;
     const engine::Vec2 centre = tf.TransformPoint({circle->offset.x, circle->offset.y, 0}).XY();
     for (const auto& other : GetScene().Objects()) {
-        if (other.get() != &Object() && other->CompareTag("wall") && Reaches(*other, centre, reach)) {
+        if (other.get() != &Object() && other->CompareTag("wall") &&
+            EnemyPlacement::Reaches(*other, centre, reach)) {
             check.Problem(
                 Object(), "",
                 "starts touching the wall-tagged '" + other->Name() +
