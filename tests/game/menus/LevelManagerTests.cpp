@@ -102,6 +102,8 @@ TEST_F(MapFixture, AFreshInstallShowsWorldOneWithLevelOneOpen) {
         EXPECT_TRUE(Button(n).levelLock->ActiveSelf()) << n;
         EXPECT_EQ(Button(n).Caption(), std::to_string(n));
     }
+    Press("Level Button 2");
+    EXPECT_FALSE(map->playMenu->ActiveSelf()) << "a locked level does not open the play menu";
 }
 
 TEST_F(MapFixture, TheMapPlaysItsMusicAndHidesTheBanner) {
@@ -271,6 +273,8 @@ TEST_F(MapFixture, PlayWithoutALevelOfTheGameDoesNothing) {
         EXPECT_FALSE(Scene().FindObjectOfType<game::LoadingScreen>()->IsLoading()) << "'" << caption << "'";
         map->CancelLoadLevel();
     }
+    EXPECT_TRUE(game->engine->Context().log.Contains("map: Play with no level chosen"));
+    EXPECT_TRUE(game->engine->Context().log.Contains("map: 'Boss4' is not a level of the game"));
     EXPECT_EQ(SceneAfterLoad(), "LevelManager");
 }
 
