@@ -39,6 +39,7 @@ const std::map<int, Route> Routes = {
     {4, {}},
     {5, {}},
     {6, {.boot = true, .undying = true}},
+    {7, {}},
 };
 
 struct Demo {
