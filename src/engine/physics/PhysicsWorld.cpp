@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
 #include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ChainCollider.hpp"
@@ -714,16 +715,15 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             if (GameObject::ComponentRemoved(*c) || !c->IsActiveAndEnabled()) {
                 continue;
             }
-            try {
+            const char* handler = contact.trigger ? (begin ? "OnTriggerEnter" : "OnTriggerExit")
+                                                  : (begin ? "OnCollisionEnter" : "OnCollisionExit");
+            GuardedCall(GetLog(), *c, handler, [&] {
                 if (contact.trigger) {
                     begin ? c->OnTriggerEnter(contact) : c->OnTriggerExit(contact);
                 } else {
                     begin ? c->OnCollisionEnter(contact) : c->OnCollisionExit(contact);
                 }
-            } catch (const std::exception& ex) {
-                GetLog().Error(std::string(c->TypeName()) + " contact handler on '" + o.Name() +
-                               "' failed: " + ex.what());
-            }
+            });
         }
     }
 
