@@ -11,7 +11,10 @@
 #include "game/blocks/StarItemController.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
+#include "game/enemies/BuleMushroomMonster.hpp"
+#include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
+#include "game/enemies/RollEnemyControl.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
@@ -69,6 +72,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<HearItemController>();
     registry.Register<ItemBootController>();
     registry.Register<MushroomController>();
+    // Ground enemies
+    registry.Register<BuleMushroomMonster>();
+    registry.Register<RollEnemyControl>();
+    registry.Register<MudMonsterController>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
