@@ -16,7 +16,12 @@ void Translate::Fields(engine::FieldVisitor& v) {
 
 void Translate::CheckPlacement(engine::PlacementCheck& check) const {
     float y = GetTransform().Position().y;
-    if (y > minY && y < maxY) {
+    if (minY > maxY) {
+        check.Problem(Object(), "minY", "minY is above maxY");
+    } else if (y < minY || y > maxY) {
+        check.Problem(Object(), "minY",
+                      "the lift stands outside minY ... maxY and would jump to a bound on its first frame");
+    } else if (y > minY && y < maxY) {
         check.Problem(Object(), "minY",
                       "the lift starts strictly between minY and maxY, so it never moves: place it at "
                       "one of its bounds");

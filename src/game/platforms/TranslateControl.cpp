@@ -1,5 +1,7 @@
 #include "game/platforms/TranslateControl.hpp"
 
+#include "engine/core/PlacementCheck.hpp"
+
 namespace game {
 
 namespace {
@@ -9,6 +11,16 @@ constexpr float ShuttleSpeed = 2; // world units per second
 void TranslateControl::Fields(engine::FieldVisitor& v) {
     v.Field("minX", minX);
     v.Field("maxX", maxX);
+}
+
+void TranslateControl::CheckPlacement(engine::PlacementCheck& check) const {
+    float x = GetTransform().Position().x;
+    if (minX > maxX) {
+        check.Problem(Object(), "minX", "minX is right of maxX");
+    } else if (x < minX || x > maxX) {
+        check.Problem(Object(), "minX",
+                      "the shuttle stands outside minX ... maxX and would jump to a bound on its first step");
+    }
 }
 
 void TranslateControl::Start() {

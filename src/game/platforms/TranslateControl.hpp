@@ -14,6 +14,7 @@ public:
     float maxX = 0; // rightmost world x
 
     void Fields(engine::FieldVisitor& v) override;
+    void CheckPlacement(engine::PlacementCheck& check) const override;
     void Start() override;
     void FixedUpdate() override;
 

@@ -11,6 +11,7 @@
 #include "game/platforms/SpringController.hpp"
 #include "game/platforms/SpringJointController.hpp"
 #include "game/platforms/Translate.hpp"
+#include "game/platforms/TranslateControl.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,20 @@ const std::vector<CheckCase> Cases = {
     {"LiftAtItsTop", [](PlatformKit& k) { Lift(k, 6); }, ""},
     {"LiftBetweenItsBounds", [](PlatformKit& k) { Lift(k, 4); },
      "field 'minY': the lift starts strictly between"},
+    {"LiftBelowItsBounds", [](PlatformKit& k) { Lift(k, 1); }, "field 'minY': the lift stands outside"},
+    {"LiftBoundsReversed",
+     [](PlatformKit& k) {
+         Lift(k, 2);
+         k.scene->FindObjectOfType<game::Translate>()->maxY = 1;
+     },
+     "field 'minY': minY is above maxY"},
+    {"ShuttleOutsideItsBounds",
+     [](PlatformKit& k) {
+         auto* s = Placed(k, {9, 3}).AddComponent<game::TranslateControl>();
+         s->minX = 0;
+         s->maxX = 4;
+     },
+     "field 'minX': the shuttle stands outside"},
     {"StretcherAtItsBound", [](PlatformKit& k) { Stretcher(k, 1); }, ""},
     {"StretcherBetweenItsBounds", [](PlatformKit& k) { Stretcher(k, 1.5f); },
      "field 'scaleMin': the platform's scale starts strictly between"},
