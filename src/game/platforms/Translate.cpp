@@ -5,8 +5,9 @@
 namespace game {
 
 namespace {
-constexpr float RiseSpeed = 0.66f; // world units per second, from the lowest height up
-constexpr float SinkSpeed = 0.46f; // world units per second, from the highest height down
+constexpr float JumpTolerance = 0.01f; // world units a placement may miss its bounds by unseen
+constexpr float RiseSpeed = 0.66f;     // world units per second, from the lowest height up
+constexpr float SinkSpeed = 0.46f;     // world units per second, from the highest height down
 } // namespace
 
 void Translate::Fields(engine::FieldVisitor& v) {
@@ -18,7 +19,7 @@ void Translate::CheckPlacement(engine::PlacementCheck& check) const {
     float y = GetTransform().Position().y;
     if (minY > maxY) {
         check.Problem(Object(), "minY", "minY is above maxY");
-    } else if (y < minY || y > maxY) {
+    } else if (y < minY - JumpTolerance || y > maxY + JumpTolerance) {
         check.Problem(Object(), "minY",
                       "the lift stands outside minY ... maxY and would jump to a bound on its first frame");
     } else if (y > minY && y < maxY) {

@@ -5,7 +5,8 @@
 namespace game {
 
 namespace {
-constexpr float ShuttleSpeed = 2; // world units per second
+constexpr float JumpTolerance = 0.01f; // world units a placement may miss its bounds by unseen
+constexpr float ShuttleSpeed = 2;      // world units per second
 } // namespace
 
 void TranslateControl::Fields(engine::FieldVisitor& v) {
@@ -17,7 +18,7 @@ void TranslateControl::CheckPlacement(engine::PlacementCheck& check) const {
     float x = GetTransform().Position().x;
     if (minX > maxX) {
         check.Problem(Object(), "minX", "minX is right of maxX");
-    } else if (x < minX || x > maxX) {
+    } else if (x < minX - JumpTolerance || x > maxX + JumpTolerance) {
         check.Problem(Object(), "minX",
                       "the shuttle stands outside minX ... maxX and would jump to a bound on its first step");
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -80,5 +81,34 @@ TEST_P(TemplateRide, HeroMovesWithThePlatform) {
 
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateRide, ::testing::ValuesIn(Rides),
                          [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
+
+namespace {
+
+// The hero walks from one ledge over the rope bridge onto the other without dropping, and the rope
+// is passable again behind him.
+TEST(RopeBridgeTemplate, HeroWalksAcrossFromLedgeToLedge) {
+    PlatformKit kit;
+    kit.AddBox("Left Ledge", "wall", {-5, 2.5f}, {4, 1}, false);
+    kit.AddBox("Right Ledge", "wall", {5, 2.5f}, {4, 1}, false);
+    engine::GameObject& bridge = kit.FromTemplate("RopeBridgeDesert", {0, 2.85f});
+    auto* rope = bridge.FindChild("Rope")->GetComponent<engine::BoxCollider>();
+    kit.PlaceHero({-5, 3.1f});
+    kit.Seconds(0.3);
+    ASSERT_TRUE(rope->IsTrigger());
+    kit.Press(engine::Control::KeyRight);
+    float lowest = 10;
+    ASSERT_TRUE(kit.RunUntil(
+        [&] {
+            lowest = std::min(lowest, kit.HeroPosition().y);
+            return kit.HeroPosition().x > 4;
+        },
+        3));
+    EXPECT_GT(lowest, 2.9f) << "he sank into the gap";
+    kit.Release(engine::Control::KeyRight);
+    kit.Seconds(0.3);
+    EXPECT_TRUE(rope->IsTrigger());
+}
 
 } // namespace
