@@ -16,7 +16,9 @@ void ScaleControl::Fields(engine::FieldVisitor& v) {
 
 void ScaleControl::CheckPlacement(engine::PlacementCheck& check) const {
     float x = GetTransform().LocalScale().x;
-    if (x > scaleMin && x < scaleMax) {
+    if (scaleMin > scaleMax) {
+        check.Problem(Object(), "scaleMin", "scaleMin is above scaleMax");
+    } else if (x > scaleMin && x < scaleMax) {
         check.Problem(Object(), "scaleMin",
                       "the platform's scale starts strictly between scaleMin and scaleMax, so it never "
                       "stretches: start it at one of its bounds");

@@ -100,6 +100,12 @@ const std::vector<CheckCase> Cases = {
     {"StretcherAtItsBound", [](PlatformKit& k) { Stretcher(k, 1); }, ""},
     {"StretcherBetweenItsBounds", [](PlatformKit& k) { Stretcher(k, 1.5f); },
      "field 'scaleMin': the platform's scale starts strictly between"},
+    {"StretcherBoundsReversed",
+     [](PlatformKit& k) {
+         Stretcher(k, 1);
+         k.scene->FindObjectOfType<game::ScaleControl>()->scaleMax = 0.5f;
+     },
+     "field 'scaleMin': scaleMin is above scaleMax"},
     {"RotatorAlone", [](PlatformKit& k) { Placed(k).AddComponent<game::RotateControl>(); }, ""},
     {"RotatorCarryingABridgeTrigger", RotatorWithBridgeChild,
      "object 'Placed': it rotates and carries a \"Bridge\" trigger on 'Seat'"},
