@@ -214,6 +214,7 @@ void PlayerController::ApplyGroundFriction() {
         return;
     }
     const bool steered = (isMoveLeft || isMoveRight) && statePlayer != State::bleed;
+    // Until one step past the stop's due time: the physics step of that frame runs before the stop.
     const engine::Time& time = GetTime();
     if (steered || time.time < runStopsAt + time.fixedDeltaTime) {
         return;
