@@ -458,7 +458,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             c.ownBody = body;
         }
         c.attachedTo = rb;
-        c.builtPose = BodyFrame(*body).Inverse() * Pose2::Of(tr);
+        c.builtPose = BodyFrame(*body).Inverse() * Pose2::Of(tr, c.followScale);
         c.builtLayer = o.Layer();
         c.builtTrigger = c.isTrigger;
         c.builtValues = ValuesOf(c);
@@ -614,7 +614,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                 } else if (c->attachedTo) {
                     body = c->attachedTo->body;
                 }
-                if (body && !(BodyFrame(*body).Inverse() * Pose2::Of(tr)).Near(c->builtPose, poseTolerance)) {
+                if (body && !(BodyFrame(*body).Inverse() * Pose2::Of(tr, c->followScale))
+                                 .Near(c->builtPose, poseTolerance)) {
                     Rebuild(*c, true);
                     continue;
                 }
