@@ -83,5 +83,8 @@ BENCHMARK_CAPTURE(BM_SceneLoad, Home, "Home")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneLoad, LevelManager, "LevelManager")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeadlessLevel, TestLevel, "TestLevel")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeadlessLevel, Level1, "Level1")->Unit(benchmark::kMillisecond);
+// Every moving platform kind at once, in the three themes.
+BENCHMARK_CAPTURE(BM_SceneLoad, PlatformTest, "PlatformTest")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeadlessLevel, PlatformTest, "PlatformTest")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
