@@ -121,7 +121,7 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
                 candidates.push_back(std::move(next));
             }
         }
-        run.frames = end + HeadroomFrames;
+        run.frames = end + HeadroomFrames + options.lookahead;
         std::vector<Outcome> outcomes = pool->PlayAll(texts, run);
         result.runs += static_cast<std::int64_t>(texts.size());
 
@@ -231,6 +231,23 @@ Prefix RouteSearch::RepairPoint(const std::string& oldInputText, std::int64_t ba
                 best = s.x;
                 failed = s.frame;
             }
+        }
+    }
+    // A waypoint (a star, a secret) the old input no longer passes must be searched for again: start
+    // before the hero first went past it.
+    int passed = 0;
+    for (const Sample& s : outcome.samples) {
+        while (passed < static_cast<int>(options.via.size())) {
+            const Waypoint& w = options.via[static_cast<std::size_t>(passed)];
+            if (std::hypot(s.x - w.x, s.y - w.y) > options.waypointReach) {
+                break;
+            }
+            ++passed;
+        }
+        if (passed < static_cast<int>(options.via.size()) &&
+            s.x > options.via[static_cast<std::size_t>(passed)].x + options.waypointReach) {
+            failed = std::min(failed, s.frame);
+            break;
         }
     }
     Prefix prefix;

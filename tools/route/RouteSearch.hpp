@@ -23,6 +23,7 @@ struct SearchOptions {
     int chunkFrames = 12; // frames per move
     int jumpHold = 4;     // frames the jump key is held
     int beamWidth = 8;    // plans kept per step
+    int lookahead = 20;   // frames a candidate plays on past its chunk, keys held, and must survive
     std::int64_t maxFrames = 60 * 120;
     int needStars = 0;        // a victory with fewer stars does not count
     double starWeight = 30;   // score per star, in level units of progress
@@ -60,7 +61,8 @@ struct SearchResult {
 };
 
 // Beam search over the deterministic headless level: plans grow one chunk at a time, each candidate is
-// replayed from the first frame, candidates that lose a heart or die are dropped, and the rest are ranked
+// replayed from the first frame, candidates that lose a heart or die (also a few frames past their chunk,
+// so plans already falling into a pit do not crowd out one that waits) are dropped, and the rest are ranked
 // by progress (waypoints, then x) plus stars and coins. One plan per cell of the level is kept so the
 // beam does not collapse into near-copies; when every plan runs into harm the search goes back a few
 // steps and tries again with a wider beam.
@@ -72,7 +74,8 @@ public:
     SearchResult Search(const Prefix& prefix = {});
 
     // Where to start repairing an input that no longer wins: its entries before the first hurt (or, when it
-    // is never hurt and does not win, before the last frame it made progress), less `backoffFrames`.
+    // is never hurt and does not win, before the last frame it made progress), or before it first runs
+    // past a waypoint it missed, less `backoffFrames`.
     Prefix RepairPoint(const std::string& oldInputText, std::int64_t backoffFrames);
 
     // The input file for a prefix followed by one move per chunk.

@@ -33,6 +33,7 @@ const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
   --via X,Y           pass near this point (level units) first; repeat for more, in order
   --reach R           units from a --via point that count as passing it (default 1)
   --beam N            plans kept per step (default 8)
+  --lookahead F       frames a candidate must survive past its move, keys held (default 20)
   --chunk F           frames per move (default 12)
   --jump-hold F       frames the jump key is held (default 4)
   --star-weight W     score per star (default 30); --coin-weight W score per coin (default 0)
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
             ok = ParseNumber(v, options.waypointReach) && options.waypointReach > 0;
         } else if (a == "--beam") {
             ok = ParseNumber(v, options.beamWidth) && options.beamWidth > 0 && options.beamWidth <= 1000;
+        } else if (a == "--lookahead") {
+            ok = ParseNumber(v, options.lookahead) && options.lookahead >= 0 && options.lookahead <= 600;
         } else if (a == "--chunk") {
             ok = ParseNumber(v, options.chunkFrames) && options.chunkFrames > 1 && options.chunkFrames <= 600;
         } else if (a == "--jump-hold") {

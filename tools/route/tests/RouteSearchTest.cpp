@@ -90,6 +90,30 @@ TEST(RouteSearch, RepairKeepsTheEntriesBeforeTheFailureAndWinsFromThere) {
     EXPECT_TRUE(Replay(found.inputText).Won());
 }
 
+TEST(RouteSearch, RepairStartsBeforeTheOldInputRunsPastAWaypointItMisses) {
+    route::Playthrough level(Fixture());
+    route::SearchOptions options = Quick();
+    options.via = {{12.5f, 6.5f}}; // the star over the pit
+    route::RouteSearch search(level, options);
+    // Clears the pit with one jump, under the star, and wins without it.
+    const std::string old = Header(level) + "0 key.right down\n48 key.up down\n52 key.up up\n"
+                                            "150 key.up down\n154 key.up up\n";
+    route::Playthrough::Run run;
+    run.frames = 60 * 20;
+    run.keepSamples = true;
+    run.via = options.via;
+    route::Outcome played = level.Play(old, run);
+    ASSERT_EQ(played.waypointsPassed, 0);
+    std::int64_t pastTheStar = 0;
+    while (played.samples[static_cast<std::size_t>(pastTheStar)].x <= 13.5f) {
+        ++pastTheStar;
+    }
+    const std::int64_t passedAt = played.samples[static_cast<std::size_t>(pastTheStar)].frame;
+    ASSERT_TRUE(!played.Hurt() || played.hurtFrame > passedAt)
+        << "the old input must get past the star unhurt";
+    EXPECT_LE(search.RepairPoint(old, 0).frame, passedAt);
+}
+
 TEST(WorkerPool, WorkerProcessesPlayAsThisProcessDoes) {
     route::Playthrough level(Fixture());
     const std::string header = Header(level);
