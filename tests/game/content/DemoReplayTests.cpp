@@ -40,6 +40,7 @@ const std::map<int, Route> Routes = {
     {5, {.magnet = true}},
     {6, {.boot = true, .undying = true}},
     {7, {}},
+    {8, {.boot = true}},
 };
 
 struct Demo {
