@@ -41,6 +41,7 @@ const std::map<int, Route> Routes = {
     {6, {.boot = true, .undying = true}},
     {7, {}},
     {8, {.boot = true}},
+    {9, {.boot = true}},
 };
 
 struct Demo {
