@@ -11,6 +11,10 @@
 #include "game/blocks/StarItemController.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
+#include "game/enemies/BallMonsterController.hpp"
+#include "game/enemies/BatMonsterController.hpp"
+#include "game/enemies/BeeHomeControl.hpp"
+#include "game/enemies/BeeMonsterControl.hpp"
 #include "game/enemies/BuleMushroomMonster.hpp"
 #include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
@@ -89,6 +93,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BuleMushroomMonster>();
     registry.Register<RollEnemyControl>();
     registry.Register<MudMonsterController>();
+    // Flyers and the beehive
+    registry.Register<BatMonsterController>();
+    registry.Register<BeeMonsterControl>();
+    registry.Register<BeeHomeControl>();
+    registry.Register<BallMonsterController>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
