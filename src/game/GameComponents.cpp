@@ -9,6 +9,8 @@
 #include "game/blocks/ItemBootController.hpp"
 #include "game/blocks/QuestionController.hpp"
 #include "game/blocks/StarItemController.hpp"
+#include "game/bosses/Boss1.hpp"
+#include "game/bosses/BossLevelManager.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
 #include "game/enemies/BallMonsterController.hpp"
@@ -98,6 +100,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BeeMonsterControl>();
     registry.Register<BeeHomeControl>();
     registry.Register<BallMonsterController>();
+    // Bosses and their arenas
+    registry.Register<Boss1>();
+    registry.Register<BossLevelManager>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
