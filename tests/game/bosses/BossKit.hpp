@@ -13,7 +13,15 @@
 // the ammunition supply.
 class BossKit : public EnemyKit {
 public:
-    explicit BossKit(bool firstFrame = false) : EnemyKit(firstFrame) {}
+    // `bossLevel` starts the level as boss level 1 ("CurrentLevel" -1), as the map does.
+    explicit BossKit(bool firstFrame = false, bool bossLevel = true) : EnemyKit(false) {
+        if (bossLevel) {
+            engine->Store().SetInt("CurrentLevel", -1);
+        }
+        if (firstFrame) {
+            engine->RunFrame();
+        }
+    }
 
     engine::GameObject& Point(const std::string& name, engine::Vec2 at) {
         engine::GameObject& o = scene->CreateObject(name);
