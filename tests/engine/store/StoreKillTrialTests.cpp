@@ -51,6 +51,7 @@ std::string IntegrityVerdict(const fs::path& file) {
 // Writes until killed; reports each write's number once SetInt has returned.
 [[noreturn]] void Writer(const fs::path& directory, int report) {
     engine::Log log;
+    log.SetEchoLevel(engine::Log::Level::Error);
     auto store = engine::ProgressStore::Open(directory, log);
     for (int i = store->GetInt("Counter") + 1;; ++i) {
         store->SetInt("K" + std::to_string(i % Keys), i);
@@ -97,6 +98,7 @@ TEST(StoreKillTrial, EveryAcknowledgedWriteSurvivesAKillAtARandomMoment) {
             ASSERT_EQ(IntegrityVerdict(directory / "progress.db"), "ok");
         }
         engine::Log log;
+        log.SetEchoLevel(engine::Log::Level::Error);
         auto store = engine::ProgressStore::Open(directory, log);
         ASSERT_TRUE(store->IsPersistent());
         ASSERT_GE(store->GetInt("Counter"), last) << "the last acknowledged write was lost";
