@@ -2,8 +2,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
-#include "launch/GameLaunch.hpp"
 #include "game/level/GameController.hpp"
+#include "launch/GameLaunch.hpp"
 
 #include <gtest/gtest.h>
 

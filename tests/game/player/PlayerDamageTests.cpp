@@ -53,7 +53,7 @@ TEST_P(PlayerKnockBack, PushesTheWayOfTheHitAndLocksSteeringForFourTenths) {
     // The force (±350, 50) for one 0.02 s step on a body of mass 1: (±7, 1), less gravity and friction.
     UntilVelocityChanges(kit, {0, 0});
     EXPECT_NEAR(kit.Velocity().x, 7.0f * static_cast<float>(direction), 0.15f);
-    EXPECT_GT(kit.Velocity().y, 0.5f);
+    EXPECT_NEAR(kit.Velocity().y, 1 - 9.81f * kit.body->gravityScale * 0.02f, 0.05f);
 
     bool steeredEarly = false;
     bool steeredLate = false;
@@ -267,7 +267,7 @@ TEST(PlayerKillBoss, BouncesUpByEightPerStepOfForce) {
     // (0, 400) for one 0.02 s step on mass 1 is 8 up, less one step of gravity; the run goes on.
     kit.Frames(1);
     ASSERT_TRUE(kit.RunUntil([&] { return kit.Velocity().y > 1; }, 1));
-    EXPECT_NEAR(kit.Velocity().y, 8 - 9.81f * 0.02f, 0.05f);
+    EXPECT_NEAR(kit.Velocity().y, 8 - 9.81f * kit.body->gravityScale * 0.02f, 0.05f);
     EXPECT_FLOAT_EQ(kit.Velocity().x, 5);
 }
 
