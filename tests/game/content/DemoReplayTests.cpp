@@ -42,6 +42,7 @@ const std::map<int, Route> Routes = {
     {7, {}},
     {8, {.boot = true}},
     {9, {.boot = true}},
+    {11, {.boot = true}},
 };
 
 struct Demo {
