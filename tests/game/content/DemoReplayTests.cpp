@@ -43,6 +43,7 @@ const std::map<int, Route> Routes = {
     {8, {.boot = true}},
     {9, {.boot = true}},
     {11, {.boot = true}},
+    {12, {.boot = true}},
 };
 
 struct Demo {
