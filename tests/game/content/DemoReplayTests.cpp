@@ -44,6 +44,7 @@ const std::map<int, Route> Routes = {
     {9, {.boot = true}},
     {11, {.boot = true}},
     {12, {.boot = true}},
+    {13, {.boot = true}},
 };
 
 struct Demo {
