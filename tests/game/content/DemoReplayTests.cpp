@@ -45,6 +45,7 @@ const std::map<int, Route> Routes = {
     {11, {.boot = true}},
     {12, {.boot = true}},
     {13, {.boot = true}},
+    {14, {.boot = true}},
 };
 
 struct Demo {
