@@ -42,6 +42,7 @@ const std::map<int, Route> Routes = {
     {7, {}},
     {8, {.boot = true}},
     {9, {.boot = true}},
+    {10, {.boot = true}},
     {11, {.boot = true}},
     {12, {.boot = true}},
     {13, {.boot = true}},
