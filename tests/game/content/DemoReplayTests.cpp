@@ -47,6 +47,7 @@ const std::map<int, Route> Routes = {
     {12, {.boot = true}},
     {13, {.boot = true}},
     {14, {.boot = true}},
+    {15, {.boot = true}},
 };
 
 struct Demo {
