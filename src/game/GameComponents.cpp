@@ -15,6 +15,13 @@
 #include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
 #include "game/enemies/RollEnemyControl.hpp"
+// Jumping, shooting and biting enemies
+#include "game/enemies/BananaControl.hpp"
+#include "game/enemies/ChickenBulletController.hpp"
+#include "game/enemies/ChickenMonsterController.hpp"
+#include "game/enemies/FlowerEnemy.hpp"
+#include "game/enemies/FrogMonsterController.hpp"
+#include "game/enemies/MonkeyMonsterControl.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
@@ -89,6 +96,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BuleMushroomMonster>();
     registry.Register<RollEnemyControl>();
     registry.Register<MudMonsterController>();
+    // Jumping, shooting and biting enemies
+    registry.Register<FrogMonsterController>();
+    registry.Register<ChickenMonsterController>();
+    registry.Register<ChickenBulletController>();
+    registry.Register<MonkeyMonsterControl>();
+    registry.Register<BananaControl>();
+    registry.Register<FlowerEnemy>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
