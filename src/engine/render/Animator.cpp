@@ -197,7 +197,9 @@ void Animator::Enter(int state) {
     stateTime = 0;
     shownFrame = -1;
     ShowFrame();
-    ApplyTracks();
+    if (advanced) {
+        ApplyTracks();
+    }
 }
 
 bool Animator::Passes(const AnimatorTransition& t) const {
@@ -240,6 +242,7 @@ void Animator::Advance(float delta) {
         return;
     }
     stateTime += delta * speed * data->States()[current].speed;
+    advanced = true;
     // Keys first, so a clip that is left on this frame still lands its pose at this time (its last
     // key when its end is what lets it go) for the properties the next clip does not key.
     ApplyTracks();
@@ -263,6 +266,16 @@ void Animator::Advance(float delta) {
         }
     }
     ShowFrame();
+}
+
+const Animator::RestPose& Animator::RestPoseOf(const Transform& target) {
+    for (const RestPose& pose : restPoses) {
+        if (pose.target == &target) {
+            return pose;
+        }
+    }
+    restPoses.push_back({&target, target.LocalPosition(), target.LocalScale(), target.LocalRotation()});
+    return restPoses.back();
 }
 
 Transform* Animator::TrackTarget(const TransformTrack& track) {
@@ -301,10 +314,15 @@ void Animator::ApplyTracks() {
             continue;
         }
         const Vec3 v = track.Sample(t);
+        const RestPose* rest = track.relative ? &RestPoseOf(*tf) : nullptr;
         switch (track.property) {
         case AnimatedProperty::Position: {
             const Vec3 old = tf->LocalPosition();
             Vec3 p{v.x, v.y, track.components == 3 ? v.z : old.z};
+            if (rest != nullptr) {
+                p = Vec3{rest->position.x + p.x, rest->position.y + p.y,
+                         track.components == 3 ? rest->position.z + p.z : old.z};
+            }
             if (!(p == old)) {
                 tf->SetLocalPosition(p);
             }
@@ -313,13 +331,18 @@ void Animator::ApplyTracks() {
         case AnimatedProperty::Scale: {
             const Vec3 old = tf->LocalScale();
             Vec3 sc{v.x, v.y, track.components == 3 ? v.z : old.z};
+            if (rest != nullptr) {
+                sc = Vec3{rest->scale.x * sc.x, rest->scale.y * sc.y,
+                          track.components == 3 ? rest->scale.z * sc.z : old.z};
+            }
             if (!(sc == old)) {
                 tf->SetLocalScale(sc);
             }
             break;
         }
         case AnimatedProperty::Rotation: {
-            const Quat q = Quat::Euler(v.x, v.y, v.z);
+            const Quat q =
+                rest != nullptr ? rest->rotation * Quat::Euler(v.x, v.y, v.z) : Quat::Euler(v.x, v.y, v.z);
             if (!(q == tf->LocalRotation())) {
                 tf->SetLocalRotation(q);
             }

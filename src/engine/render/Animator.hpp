@@ -70,6 +70,15 @@ private:
     void ApplyTracks();
     Transform* TrackTarget(const TransformTrack& track);
 
+    // The local pose a relative track's target had on the animator's first frame.
+    struct RestPose {
+        const Transform* target = nullptr;
+        Vec3 position;
+        Vec3 scale;
+        Quat rotation;
+    };
+    const RestPose& RestPoseOf(const Transform& target);
+
     std::shared_ptr<const AnimatorController> data;
     bool loadFailed = false;
     std::vector<float> values;
@@ -77,6 +86,8 @@ private:
     float stateTime = 0;
     int shownFrame = -1;
     SpriteRenderer* spriteRenderer = nullptr;
+    bool advanced = false; // keys wait for the first frame, so the object is placed before they apply
+    std::vector<RestPose> restPoses;
     mutable std::set<std::string, std::less<>> reportedNames;
 };
 

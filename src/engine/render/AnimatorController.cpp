@@ -260,6 +260,12 @@ void AnimatorController::ParseTracks(const nlohmann::json& list, AnimatorState& 
             }
             track.target = it->get<std::string>();
         }
+        if (auto it = t.find("relative"); it != t.end()) {
+            if (!it->is_boolean()) {
+                Fail(at + ".relative", "expected true or false");
+            }
+            track.relative = it->get<bool>();
+        }
         auto prop = t.find("property");
         const std::string name = prop != t.end() && prop->is_string() ? prop->get<std::string>() : "";
         if (name == "position") {

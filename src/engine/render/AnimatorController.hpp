@@ -53,6 +53,9 @@ struct TransformTrack {
     // Position and scale: 2 keys x and y and leaves z alone, 3 keys all three. Rotation is always
     // the whole local rotation.
     int components = 2;
+    // Keys measured from the target's own pose on the animator's first frame (added to its position
+    // and rotation, multiplying its scale), so an object placed anywhere moves about where it stands.
+    bool relative = false;
     std::vector<TransformKey> keys; // times strictly rising
 
     Vec3 Sample(float time) const;

@@ -177,3 +177,30 @@ TEST(AnimatorKeys, LoadFromAControllerFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Relative keys move an object about the pose it was given after it was made (a template placed in
+// a level), read on the animator's first frame.
+TEST(AnimatorKeys, RelativeKeysMoveAboutThePlacedPose) {
+    RenderTestKit kit;
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState("hover", {});
+    TransformTrack up = Track("", AnimatedProperty::Position, {{0, {0, 0}}, {1, {0, 2}}});
+    up.relative = true;
+    TransformTrack grow = Track("", AnimatedProperty::Scale, {{0, {1, 1}}, {1, {2, 2}}});
+    grow.relative = true;
+    c->AddTrack("hover", up).AddTrack("hover", grow);
+    GameObject& boss = kit.Object("boss");
+    boss.AddComponent<Animator>()->SetController(c);
+    boss.GetTransform().SetPosition(Vec3{10, 5, 0}); // placed after it was made
+    boss.GetTransform().SetLocalScale({-1, 1, 1});   // and mirrored
+    kit.Frames(30);
+    EXPECT_NEAR(boss.GetTransform().Position().x, 10, 1e-3f);
+    EXPECT_NEAR(boss.GetTransform().Position().y, 6, 1e-3f);
+    EXPECT_NEAR(boss.GetTransform().LocalScale().x, -1.5f, 1e-3f);
+    kit.Frames(60); // looped: half into its second pass, measured from the same placed pose
+    EXPECT_NEAR(boss.GetTransform().Position().y, 6, 1e-3f);
+}
+
+} // namespace

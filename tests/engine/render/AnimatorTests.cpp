@@ -277,6 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"a child path with an empty name", R"({"states": [{"name": "a", "tracks": [{"target":
                       "arm//hand", "property": "rotation", "keys": [[0, 9]]}]}]})",
                       "states[0].tracks[0].target", "empty names"},
+        BadController{"relative not a flag", R"({"states": [{"name": "a", "tracks": [{"property": "scale",
+                      "relative": 1, "keys": [[0, 1, 1]]}]}]})",
+                      "states[0].tracks[0].relative", "true or false"},
         BadController{"no keys", R"({"states": [{"name": "a", "tracks": [{"property": "scale",
                       "keys": []}]}]})",
                       "states[0].tracks[0].keys", "list of keys"}));
