@@ -11,6 +11,9 @@
 #include "game/blocks/StarItemController.hpp"
 #include "game/bosses/Boss1.hpp"
 #include "game/bosses/BossLevelManager.hpp"
+// Boss 2
+#include "game/bosses/Boss2.hpp"
+#include "game/bosses/Boss2Control.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
 #include "game/enemies/BallMonsterController.hpp"
@@ -117,6 +120,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // Bosses and their arenas
     registry.Register<Boss1>();
     registry.Register<BossLevelManager>();
+    // Boss 2
+    registry.Register<Boss2>();
+    registry.Register<Boss2Control>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
