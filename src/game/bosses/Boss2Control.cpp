@@ -53,7 +53,6 @@ void Boss2Control::CheckPlacement(engine::PlacementCheck& check) const {
     // of them would fall beside a map that starts at x = 0 and never land.
     float left = std::numeric_limits<float>::max();
     float right = std::numeric_limits<float>::lowest();
-    float top = std::numeric_limits<float>::lowest();
     float bottom = std::numeric_limits<float>::max();
     for (const auto& object : GetScene().Objects()) {
         const auto* chain = object->GetComponent<engine::ChainCollider>();
@@ -64,7 +63,6 @@ void Boss2Control::CheckPlacement(engine::PlacementCheck& check) const {
             const engine::Vec3 w = object->GetTransform().TransformPoint({p.x, p.y, 0});
             left = std::min(left, w.x);
             right = std::max(right, w.x);
-            top = std::max(top, w.y);
             bottom = std::min(bottom, w.y);
         }
     }
@@ -77,10 +75,12 @@ void Boss2Control::CheckPlacement(engine::PlacementCheck& check) const {
                       "drops beehives outside the map, whose terrain runs from x " + std::to_string(left) +
                           " to " + std::to_string(right));
     }
-    if (posY <= bottom || posY > top) {
+    // Above the terrain is fine (they fall into the arena); at or below its lowest point they would
+    // fall under the map for ever.
+    if (posY <= bottom) {
         check.Problem(Object(), "posY",
-                      "drops beehives outside the map, whose terrain runs from y " + std::to_string(bottom) +
-                          " to " + std::to_string(top));
+                      "drops beehives outside the map, at or below its lowest ground (y " +
+                          std::to_string(bottom) + ")");
     }
 }
 
