@@ -290,7 +290,7 @@ TEST_P(PlacedTurned, FlipsAndTheTurnedPropertyAreHalfTurns) {
         o["properties"] = {{{"name", "turned"}, {"type", "bool"}, {"value", true}}};
     }
     Scene scene(context, "Level9");
-    auto problems = Build(Write(Map({o})), scene);
+    auto problems = Build(Write(Map(json::array({o}))), scene);
     ASSERT_TRUE(problems.empty()) << problems.front();
     const Transform& t = scene.Find("Roller")->GetTransform();
     const Vec3 left = t.Rotation().Rotate({-1, 0, 0});
