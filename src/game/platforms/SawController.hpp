@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+namespace game {
+
+class PlayerController;
+
+// A spinning saw blade: turns clockwise all the time and, when the hero runs into its trigger while
+// he can be hurt, costs him a heart and throws him towards -x, whichever side he came from.
+class SawController : public engine::Component {
+public:
+    FERNHOP_COMPONENT(SawController)
+
+    void CheckPlacement(engine::PlacementCheck& check) const override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(const engine::Contact& contact) override;
+
+private:
+    PlayerController* player = nullptr;
+};
+
+} // namespace game
