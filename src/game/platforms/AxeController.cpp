@@ -44,10 +44,23 @@ void AxeController::CheckPlacement(engine::PlacementCheck& check) const {
 
 void AxeController::Start() {
     player = EnemyContact::FindHero(Object());
-    if (auto* hinge = GetComponent<engine::HingeJoint>(); hinge && fixedPoint) {
+    if (!fixedPoint) {
+        return;
+    }
+    // Turned first, so the pivot kept in the axe's own frame stays on the fixed point once the
+    // frame step turns it.
+    PointAway();
+    if (auto* hinge = GetComponent<engine::HingeJoint>()) {
         hinge->connectedBody = nullptr;
         hinge->SetWorldAnchor(fixedPoint->GetTransform().Position().XY());
     }
+}
+
+void AxeController::PointAway() {
+    engine::Transform& tf = GetTransform();
+    currentVector = tf.Position() - fixedPoint->GetTransform().Position();
+    angle = HangAngle(currentVector);
+    tf.SetRotation(engine::Quat::Euler(0, 0, angle));
 }
 
 float AxeController::HangAngle(engine::Vec3 v) {
@@ -61,11 +74,8 @@ float AxeController::HangAngle(engine::Vec3 v) {
 }
 
 void AxeController::Update() {
-    engine::Transform& tf = GetTransform();
     if (fixedPoint) {
-        currentVector = tf.Position() - fixedPoint->GetTransform().Position();
-        angle = HangAngle(currentVector);
-        tf.SetRotation(engine::Quat::Euler(0, 0, angle));
+        PointAway();
     }
     chain.Follow(Object(), mat, posLine);
 }

@@ -38,6 +38,8 @@ public:
     float Angle() const { return angle; }
 
 private:
+    void PointAway();
+
     engine::Vec3 currentVector;
     float angle = 0;
     PlayerController* player = nullptr;
