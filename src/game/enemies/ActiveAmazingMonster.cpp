@@ -31,10 +31,17 @@ void ActiveAmazingMonster::CheckPlacement(engine::PlacementCheck& check) const {
 }
 
 void ActiveAmazingMonster::Start() {
-    monsterId = amazingMonster ? amazingMonster->Id() : 0;
+    Remember();
+}
+
+void ActiveAmazingMonster::Remember() {
+    if (monsterId == 0 && amazingMonster) {
+        monsterId = amazingMonster->Id();
+    }
 }
 
 void ActiveAmazingMonster::OnTriggerEnter(const engine::Contact& contact) {
+    Remember(); // a contact in the very first physics step can come before Start
     if (monsterId == 0 || !EnemyContact::IsHero(contact)) {
         return;
     }

@@ -20,6 +20,8 @@ public:
     void OnTriggerEnter(const engine::Contact& contact) override;
 
 private:
+    void Remember();
+
     // The ambusher removes itself once it has run out of the level; it is looked up by id after that
     // rather than followed.
     std::uint64_t monsterId = 0;

@@ -50,6 +50,10 @@ void AmazingMonster::Update() {
 }
 
 void AmazingMonster::OnTriggerEnter(const engine::Contact& contact) {
+    // A contact in the very first physics step can come before Start.
+    if (!player) {
+        player = EnemyContact::FindHero(Object());
+    }
     if (!player || !EnemyContact::IsHero(contact)) {
         return;
     }

@@ -96,6 +96,10 @@ void SpiderMonsterController::Update() {
 }
 
 void SpiderMonsterController::OnCollisionEnter(const engine::Contact& contact) {
+    // A contact in the very first physics step can come before Start.
+    if (!player) {
+        player = EnemyContact::FindHero(Object());
+    }
     if (!player || !EnemyContact::IsHero(contact)) {
         return;
     }

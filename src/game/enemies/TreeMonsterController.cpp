@@ -75,6 +75,10 @@ void TreeMonsterController::Update() {
 }
 
 void TreeMonsterController::OnTriggerEnter(const engine::Contact& contact) {
+    // A contact in the very first physics step can come before Start.
+    if (!player) {
+        player = EnemyContact::FindHero(Object());
+    }
     if (player && EnemyContact::IsHero(contact)) {
         if (player->IsUnDying()) {
             Die();

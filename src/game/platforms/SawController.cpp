@@ -29,6 +29,10 @@ void SawController::Update() {
 }
 
 void SawController::OnTriggerEnter(const engine::Contact& contact) {
+    // A contact in the very first physics step can come before Start.
+    if (!player) {
+        player = EnemyContact::FindHero(Object());
+    }
     if (player && EnemyContact::IsHero(contact) && !player->IsUnDying()) {
         player->Bleed(Knockback);
     }
