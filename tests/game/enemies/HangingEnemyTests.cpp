@@ -1,5 +1,6 @@
 #include "GroundEnemyKit.hpp"
 
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "game/enemies/ActiveAmazingMonster.hpp"
 #include "game/enemies/AmazingMonster.hpp"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -250,3 +252,68 @@ TEST(Ambusher, HurtsTheHeroLetsShotsThroughAndLeavesOnceOutOfTheLevel) {
     kit.Seconds(0.2);
     EXPECT_EQ(zone.GetComponent<game::ActiveAmazingMonster>()->amazingMonster, nullptr);
 }
+
+// --- the level check ---
+
+struct HangingPlacementCase {
+    const char* name;
+    std::function<void(GroundEnemyKit&)> place;
+    const char* expected; // part of the one problem reported; empty for none
+};
+void PrintTo(const HangingPlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HangingEnemyPlacement : public ::testing::TestWithParam<HangingPlacementCase> {};
+
+TEST_P(HangingEnemyPlacement, ReportsWhatMakesItUnusable) {
+    const HangingPlacementCase c = GetParam();
+    GroundEnemyKit kit(false);
+    c.place(kit);
+    std::vector<std::string> problems;
+    engine::PlacementCheck("Level31.tmj", problems).Run(*kit.scene);
+    if (std::string(c.expected).empty()) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u) << problems.front();
+    EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HangingEnemyPlacement,
+    ::testing::Values(
+        HangingPlacementCase{"eachKindWellPlaced",
+                             [](GroundEnemyKit& k) {
+                                 AddSpider(k, 0, 2, 2, 5);
+                                 AddTree(k, 4, -1, 1);
+                                 k.Place("Checkpoint", {8, 0}).SetName("Checkpoint");
+                             },
+                             ""},
+        HangingPlacementCase{"spiderWithoutThreadAnchor",
+                             [](GroundEnemyKit& k) { AddSpider(k, 0, 2, 2, 5).posLine = nullptr; },
+                             "field 'posLine': no object is set"},
+        HangingPlacementCase{"spiderWithoutTravel", [](GroundEnemyKit& k) { AddSpider(k, 0, 2, 2, 2); },
+                             "field 'minY': the range 2.000000 to 2.000000 is empty"},
+        HangingPlacementCase{"spiderBlindToTheHero",
+                             [](GroundEnemyKit& k) { AddSpider(k, 0, 2, 2, 5).playerLayer = 0; },
+                             "field 'playerLayer'"},
+        HangingPlacementCase{
+            "solidTree",
+            [](GroundEnemyKit& k) {
+                AddTree(k, 4, 0, 1).Object().GetComponent<engine::BoxCollider>()->SetTrigger(false);
+            },
+            "has no trigger collider of its own"},
+        HangingPlacementCase{"checkpointUnderASpider",
+                             [](GroundEnemyKit& k) {
+                                 AddSpider(k, 0, 4, 0.5f, 4);
+                                 k.Place("Checkpoint", {0, 0}).SetName("Checkpoint");
+                             },
+                             "stands inside the reach of enemy 'Spider(Clone)'"},
+        HangingPlacementCase{"checkpointOnARisingTree",
+                             [](GroundEnemyKit& k) {
+                                 AddTree(k, 0, -1, 1);
+                                 k.Place("Checkpoint", {0, 0}).SetName("Checkpoint");
+                             },
+                             "stands inside the reach of enemy 'Tree(Clone)'"}),
+    [](const auto& p) { return std::string(p.param.name); });
