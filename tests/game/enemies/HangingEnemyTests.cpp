@@ -7,6 +7,7 @@
 #include "game/enemies/SpiderMonsterController.hpp"
 #include "game/enemies/TreeMonsterController.hpp"
 #include "game/level/CameraFollow.hpp"
+#include "game/platforms/AxeController.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,29 @@ TEST(Spider, GoesUpAndDownAtFiveRestingASecondAtEachEndOnItsThread) {
     kit.Seconds(0.4);
     EXPECT_LT(Height(spider), 2.9f);
     EXPECT_EQ(spider.directionY, -1);
+}
+
+// Every rope line in the scene takes the layer of the line made last.
+TEST(Spider, ItsThreadPutsEveryRopeLineOnItsLayerUntilALaterRopeTakesThemBack) {
+    GroundEnemyKit kit;
+    kit.HoldHero({-20, 8});
+    auto* axe = kit.Place("Axe", {6, 3}).GetComponent<game::AxeController>();
+    axe->fixedPoint = axe->posLine = &kit.Place("AxeMount", {6, 6});
+    kit.engine->RunFrame();
+    ASSERT_NE(axe->LineRenderer(), nullptr);
+    EXPECT_EQ(axe->LineRenderer()->sortingLayer, "Ground");
+
+    auto& spider = AddSpider(kit, 0, 2, 2, 4);
+    kit.engine->RunFrame();
+    EXPECT_EQ(spider.LineRenderer()->sortingLayer, "Control");
+    EXPECT_EQ(axe->LineRenderer()->sortingLayer, "Control");
+
+    kit.scene->Remove(axe->LineRenderer()->Object());
+    kit.engine->RunFrame();
+    kit.engine->RunFrame();
+    ASSERT_NE(axe->LineRenderer(), nullptr) << "a chain that is gone is made again";
+    EXPECT_EQ(axe->LineRenderer()->sortingLayer, "Ground");
+    EXPECT_EQ(spider.LineRenderer()->sortingLayer, "Ground");
 }
 
 struct SpiderLandingCase {
