@@ -2,7 +2,9 @@
 
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/HingeJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/enemies/EnemyReach.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,24 +15,21 @@
 namespace game {
 
 namespace {
-// Components that move their object (or, on an ancestor, its children); a snap would fight them.
-constexpr std::array<std::string_view, 17> Movers{"Translate",
-                                                  "TranslateControl",
-                                                  "RopeChainController",
-                                                  "SpringJointController",
-                                                  "BridgeControl",
-                                                  "BrigdeController",
-                                                  "RamieController",
-                                                  "AxeController",
-                                                  "HingeJoint",
-                                                  "MushroomController",
-                                                  "BuleMushroomMonster",
-                                                  "RollEnemyControl",
-                                                  "MudMonsterController",
-                                                  "SpiderMonsterController",
-                                                  "TreeMonsterController",
-                                                  "AmazingMonster",
-                                                  "CameraFollow"};
+// Platforms and hazards that move their object (or, on an ancestor, its children); a snap would
+// fight them. Enemies that walk, fly or hang say where they go through EnemyReach, and bodies that
+// are not static move too.
+constexpr std::array<std::string_view, 9> Movers{
+    "Translate",        "TranslateControl", "RopeChainController", "SpringJointController", "BridgeControl",
+    "BrigdeController", "RamieController",  "AxeController",       "AmazingMonster"};
+
+bool Moves(const engine::Component& component) {
+    if (const auto* body = dynamic_cast<const engine::Rigidbody*>(&component)) {
+        return body->bodyType != engine::Rigidbody::BodyType::Static;
+    }
+    return dynamic_cast<const EnemyReach*>(&component) != nullptr ||
+           dynamic_cast<const engine::HingeJoint*>(&component) != nullptr ||
+           std::find(Movers.begin(), Movers.end(), component.TypeName()) != Movers.end();
+}
 } // namespace
 
 void EditorGrid::Fields(engine::FieldVisitor& v) {
@@ -44,10 +43,7 @@ void EditorGrid::CheckPlacement(engine::PlacementCheck& check) const {
     for (const engine::Transform* t = &GetTransform(); t; t = t->Parent()) {
         const engine::GameObject& o = t->Object();
         for (const auto& component : o.Components()) {
-            const auto* body = dynamic_cast<const engine::Rigidbody*>(component.get());
-            const bool moves = (body && body->bodyType != engine::Rigidbody::BodyType::Static) ||
-                               std::find(Movers.begin(), Movers.end(), component->TypeName()) != Movers.end();
-            if (moves) {
+            if (Moves(*component)) {
                 const std::string where = &o == &Object() ? "" : " on its parent '" + o.Name() + "'";
                 check.Problem(Object(), "",
                               "the grid snap is for objects that stand still, but its " +

@@ -372,6 +372,13 @@ const std::vector<HazardCheckCase> HazardChecks = {
          k.scene->CreateObject("Placed", &o).AddComponent<game::EditorGrid>();
      },
      "its Rigidbody on its parent 'Cart' moves it"},
+    {"GridOnAHingedObject",
+     [](PlatformKit& k) {
+         auto& o = k.AddObject("Placed", {1, 2});
+         o.AddComponent<engine::HingeJoint>();
+         o.AddComponent<game::EditorGrid>();
+     },
+     "its HingeJoint moves it"},
     {"GridWithoutCells",
      [](PlatformKit& k) {
          k.AddObject("Placed", {1, 1}).AddComponent<game::EditorGrid>()->cell_size = 0;
