@@ -42,6 +42,25 @@ void AxeController::CheckPlacement(engine::PlacementCheck& check) const {
     }
 }
 
+std::vector<EnemyReach::Box> AxeController::Reach() const {
+    const Box body = BodyBox(Object());
+    const engine::Vec2 p = GetTransform().Position().XY();
+    if (!fixedPoint) {
+        return {body};
+    }
+    // The body turns as it swings: grow the arc by its farthest corner from the axe's origin.
+    float grow = 0;
+    for (engine::Vec2 corner :
+         {body.min, body.max, engine::Vec2{body.min.x, body.max.y}, engine::Vec2{body.max.x, body.min.y}}) {
+        grow = std::max(grow, (corner - p).Magnitude());
+    }
+    const engine::Vec2 f = fixedPoint->GetTransform().Position().XY();
+    const float length = (p - f).Magnitude();
+    const float side = std::fabs(p.x - f.x);
+    return {Box{{f.x - side - grow, f.y - length - grow},
+                {f.x + side + grow, std::max(p.y, f.y - length) + grow}}};
+}
+
 void AxeController::Start() {
     player = EnemyContact::FindHero(Object());
     if (!fixedPoint) {

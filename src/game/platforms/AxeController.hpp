@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
+#include "game/enemies/EnemyReach.hpp"
 #include "game/platforms/RopeLine.hpp"
 
 namespace engine {
@@ -16,7 +17,7 @@ class PlayerController;
 // rope line from an anchor down to it. The axe's own hinge (when it has one) pins it at that point,
 // so it swings there under gravity. The hero who runs into its trigger while he can be hurt loses a
 // heart and is thrown towards +x, whichever side he came from.
-class AxeController : public engine::Component {
+class AxeController : public engine::Component, public EnemyReach {
 public:
     FERNHOP_COMPONENT(AxeController)
 
@@ -26,6 +27,9 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void CheckPlacement(engine::PlacementCheck& check) const override;
+    // The box its swing sweeps: out to the placed side and as far to the other, from the bottom of
+    // the arc up to the placed height.
+    std::vector<Box> Reach() const override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(const engine::Contact& contact) override;

@@ -6,6 +6,8 @@
 #include "engine/physics/Collider.hpp"
 #include "game/level/GameController.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -50,6 +52,14 @@ void RamieController::CheckPlacement(engine::PlacementCheck& check) const {
                               "', which a respawn would move beside the checkpoint: leave it empty");
         }
     }
+}
+
+std::vector<EnemyReach::Box> RamieController::Reach() const {
+    Box body = BodyBox(Object());
+    const float y = GetTransform().Position().y;
+    body.min.y += std::min(minY, maxY) - y;
+    body.max.y += std::max(minY, maxY) - y;
+    return {body};
 }
 
 void RamieController::Start() {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/enemies/EnemyReach.hpp"
 
 namespace game {
 
 // The crusher: rises from minY to maxY, trembles just under the top for a second and a half, sinks
 // back to minY and rises again, for ever. Its object is tagged "Ramie" and solid, and the hero's own
 // contact rule kills him on it.
-class RamieController : public engine::Component {
+class RamieController : public engine::Component, public EnemyReach {
 public:
     FERNHOP_COMPONENT(RamieController)
 
@@ -17,6 +18,8 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
     void CheckPlacement(engine::PlacementCheck& check) const override;
+    // Its shaft: its body from minY up to maxY.
+    std::vector<Box> Reach() const override;
     void Start() override;
     void Update() override;
 

@@ -351,6 +351,26 @@ const std::vector<HazardCheckCase> HazardChecks = {
      "field 'minY': minY must lie more than 0.1 below maxY"},
     {"FlowControllerMovesTheCrusher", [](PlatformKit& k) { k.control->ramie = &Crusher(k); },
      "object 'GameController': field 'ramie': points at the crusher"},
+    {"CheckpointBesideTheHazards",
+     [](PlatformKit& k) {
+         Crusher(k);
+         HangAxe(k, {0, 6}, {2, 4});
+         k.FromTemplate("Saw", {6, 1});
+         k.FromTemplate("Checkpoint", {9, 0}).SetName("Checkpoint");
+     },
+     ""},
+    {"CheckpointInACrushersShaft",
+     [](PlatformKit& k) {
+         Crusher(k);
+         k.FromTemplate("Checkpoint", {12, 0}).SetName("Checkpoint");
+     },
+     "stands inside the reach of enemy 'Crusher(Clone)'"},
+    {"CheckpointUnderTheFarSideOfASwing",
+     [](PlatformKit& k) {
+         HangAxe(k, {0, 6}, {3, 3});
+         k.FromTemplate("Checkpoint", {-2.5f, 1.5f}).SetName("Checkpoint");
+     },
+     "stands inside the reach of enemy 'Axe(Clone)'"},
     {"GridOnAStillObject",
      [](PlatformKit& k) {
          k.AddObject("Placed", {1, 1}).AddComponent<game::EditorGrid>();
