@@ -41,5 +41,5 @@ function(fernhop_test_suite target dir)
   target_compile_definitions(${target} PRIVATE
     FERNHOP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FERNHOP_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
 endfunction()

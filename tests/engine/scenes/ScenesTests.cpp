@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 using namespace engine;
 using nlohmann::json;
@@ -143,6 +144,10 @@ struct BadCase {
     const char* expected;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BadSceneData : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadSceneData, NamesFileObjectAndField) {
@@ -184,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"shot", "Ghost"}}}}},
                               "field 'shot': no template 'Ghost'"},
                       BadCase{"BadLayer", {{"name", "Box"}, {"layer", 40}}, "field 'layer'"},
-                      BadCase{"PositionPastFloatRange", {{"name", "Box"}, {"position", {1e39, 0}}},
+                      BadCase{"PositionPastFloatRange",
+                              {{"name", "Box"}, {"position", {1e39, 0}}},
                               "field 'position': expected [x, y] or [x, y, z], numbers within ±1e6"},
                       BadCase{"ScalePastTheLimit", {{"name", "Box"}, {"scale", 1e9}}, "field 'scale'"},
                       BadCase{"NumberFieldPastFloatRange",

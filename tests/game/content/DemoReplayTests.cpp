@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct Demo {
     std::filesystem::path level;
     int number = 0;
 };
+
+void PrintTo(const Demo& c, std::ostream* os) {
+    *os << c.input.filename().string();
+}
 
 // "Level7" → 7; demos of other scenes (boss levels, menus) are not level demos.
 std::optional<int> LevelNumber(std::string stem) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +20,10 @@ struct MapCase {
     int currentLevel;
     const char* label; // what the play button's label says
 };
+
+void PrintTo(const MapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MapPlay : public ::testing::TestWithParam<MapCase> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,10 @@ struct StopCase {
     const char* tag; // null: the floor's own pillar, right of the hero
     bool stops;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BulletStop : public ::testing::TestWithParam<StopCase> {};
 
