@@ -3,6 +3,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/scenes/SceneManager.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
