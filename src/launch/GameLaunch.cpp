@@ -3,9 +3,12 @@
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
+#include "engine/scenes/SceneManager.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
+#include "game/dev/DevScreenshots.hpp"
 #include "game/level/GameController.hpp"
+#include "game/menus/PurchaseCredit.hpp"
 #include "launch/LevelTrace.hpp"
 
 #include <cctype>
@@ -69,8 +72,20 @@ void PauseOnFocusLoss(engine::Engine& engine) {
     flow->Pause();
 }
 
+void StartDevScreenshots(engine::Engine& engine, const std::string& folder) {
+    engine::Scene* scene = engine.ActiveScene();
+    if (!scene) {
+        return;
+    }
+    engine::GameObject& holder = scene->CreateObject("Dev Screenshots");
+    holder.AddComponent<DevScreenshots>()->folder = folder;
+    engine.Scenes().DontDestroyOnLoad(holder);
+}
+
 void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
     hooks.firstScene = "Home";
+    // Bought coins are credited by one handler that lives as long as the purchase service.
+    hooks.onStart = [](engine::Engine& engine) { PurchaseCredit::Install(engine.Context()); };
     hooks.beforeFirstScene = [](engine::Engine& engine, const std::string& scene) {
         // A level started from the command line knows its number, as the level map's play button does.
         if (auto level = LevelNumberOf(scene)) {
@@ -87,6 +102,9 @@ void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
             }
         }
         engine.onFocusLost = PauseOnFocusLoss;
+        if (!cmd.devScreenshots.empty()) {
+            StartDevScreenshots(engine, cmd.devScreenshots);
+        }
         std::int64_t demoStart = engine.Frame();
         std::int64_t demoLast = -1;
         std::int64_t demoEnd = -1;

@@ -2,6 +2,8 @@
 
 #include "engine/app/Launcher.hpp"
 
+#include <string>
+
 namespace engine {
 class Engine;
 } // namespace engine
@@ -17,5 +19,7 @@ void ConfigureLauncher(engine::Launcher::Hooks& hooks);
 // When the window loses focus or the app goes to the background, a level in play pauses as its
 // pause button would; a level already paused, lost or won is left as it is.
 void PauseOnFocusLoss(engine::Engine& engine);
+// Keeps a developer's screenshot taker running from the current scene on, across scene changes.
+void StartDevScreenshots(engine::Engine& engine, const std::string& folder);
 
 } // namespace game

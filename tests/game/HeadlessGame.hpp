@@ -38,13 +38,16 @@ struct ShippedRig {
 // the headless 1/60 s frames. Kits build their levels on it from the templates the game ships.
 class HeadlessGame {
 public:
-    HeadlessGame(const std::string& name, std::uint64_t seed, const std::string& services = {})
+    // `offscreen` draws every frame in software, for tests that capture the screen.
+    HeadlessGame(const std::string& name, std::uint64_t seed, const std::string& services = {},
+                 bool offscreen = false)
         : folder(name), dataDir(folder.Path()) {
         engine::EngineOptions eo;
         eo.headless = true;
         eo.dataDir = dataDir;
         eo.serviceScript = services;
         eo.seed = seed;
+        eo.offscreen = offscreen;
         eo.registerComponents = game::RegisterGameComponents;
         engine = std::make_unique<engine::Engine>(eo);
         engine->Context().log.SetEchoLevel(engine::Log::Level::Error);

@@ -102,7 +102,7 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
     }
     EngineOptions options;
     options.headless = cmd->headless || cmd->checkLevels;
-    options.offscreen = !cmd->screenshot.empty();
+    options.offscreen = !cmd->screenshot.empty() || !cmd->devScreenshots.empty();
     options.dataDir = cmd->dataDir;
     options.serviceScript = cmd->services;
     options.seed = cmd->seed;

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
 #include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ChainCollider.hpp"
@@ -457,7 +458,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             c.ownBody = body;
         }
         c.attachedTo = rb;
-        c.builtPose = BodyFrame(*body).Inverse() * Pose2::Of(tr);
+        c.builtPose = BodyFrame(*body).Inverse() * Pose2::Of(tr, c.followScale);
         c.builtLayer = o.Layer();
         c.builtTrigger = c.isTrigger;
         c.builtValues = ValuesOf(c);
@@ -613,7 +614,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                 } else if (c->attachedTo) {
                     body = c->attachedTo->body;
                 }
-                if (body && !(BodyFrame(*body).Inverse() * Pose2::Of(tr)).Near(c->builtPose, poseTolerance)) {
+                if (body && !(BodyFrame(*body).Inverse() * Pose2::Of(tr, c->followScale))
+                                 .Near(c->builtPose, poseTolerance)) {
                     Rebuild(*c, true);
                     continue;
                 }
@@ -714,16 +716,15 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             if (GameObject::ComponentRemoved(*c) || !c->IsActiveAndEnabled()) {
                 continue;
             }
-            try {
+            const char* handler = contact.trigger ? (begin ? "OnTriggerEnter" : "OnTriggerExit")
+                                                  : (begin ? "OnCollisionEnter" : "OnCollisionExit");
+            GuardedCall(GetLog(), *c, handler, [&] {
                 if (contact.trigger) {
                     begin ? c->OnTriggerEnter(contact) : c->OnTriggerExit(contact);
                 } else {
                     begin ? c->OnCollisionEnter(contact) : c->OnCollisionExit(contact);
                 }
-            } catch (const std::exception& ex) {
-                GetLog().Error(std::string(c->TypeName()) + " contact handler on '" + o.Name() +
-                               "' failed: " + ex.what());
-            }
+            });
         }
     }
 

@@ -26,6 +26,7 @@ constexpr float JumpSpeed = 13;           // units per second
 constexpr float ClingJumpSpeed = 14;      // units per second, from a cling in the air
 constexpr float AirJumpLoss = 1;          // units per second less than a ground jump
 constexpr double StopRunDelay = 0.1;      // s after a release until the run stops
+constexpr float GroundFriction = 0.5f;    // friction coefficient of the hero's feet on the ground
 constexpr double DustRearmDelay = 0.1;    // s in the air before a landing raises dust
 constexpr float KnockBackForceX = 350;    // force units, times the hit's direction
 constexpr float KnockBackForceY = 50;     // force units
@@ -154,12 +155,12 @@ void PlayerController::Update() {
         if (input->WentUp(Control::KeyLeft)) {
             isMoveLeft = false;
             isActive = false;
-            StartSequence(StopRun());
+            StartStopRun();
         }
         if (input->WentUp(Control::KeyRight)) {
             isMoveRight = false;
             isActive = false;
-            StartSequence(StopRun());
+            StartStopRun();
         }
     }
 
@@ -201,6 +202,36 @@ void PlayerController::Update() {
     }
 }
 
+void PlayerController::FixedUpdate() {
+    ApplyGroundFriction();
+}
+
+// The hero's collider is frictionless, so walls never hold a cling and a run keeps its exact speed.
+// On the ground, with nothing steering him, his feet slow him as a body with friction would: a bump
+// or a knock-back carries him a little, then he stands. A release's own stop is left to StopRun.
+void PlayerController::ApplyGroundFriction() {
+    if (!playerRigid || playerRigid->IsKinematic() || isDead || !isGround1) {
+        return;
+    }
+    const bool steered = (isMoveLeft || isMoveRight) && statePlayer != State::bleed;
+    // Until one step past the stop's due time: the physics step of that frame runs before the stop.
+    const engine::Time& time = GetTime();
+    if (steered || time.time < runStopsAt + time.fixedDeltaTime) {
+        return;
+    }
+    engine::Vec2 v = playerRigid->Velocity();
+    const float gravity =
+        std::fabs(GetScene().System<engine::PhysicsWorld>().Gravity().y) * playerRigid->gravityScale;
+    const float slowdown = GroundFriction * gravity * static_cast<float>(time.fixedDeltaTime);
+    v.x = std::fabs(v.x) <= slowdown ? 0.0f : v.x - std::copysign(slowdown, v.x);
+    playerRigid->SetVelocity(v);
+}
+
+void PlayerController::StartStopRun() {
+    runStopsAt = GetTime().time + StopRunDelay;
+    StartSequence(StopRun());
+}
+
 void PlayerController::ReadTouchButtons() {
     const engine::Input* input = Context().input;
     if (!input) {
@@ -232,8 +263,10 @@ void PlayerController::ProbeGround() {
     const engine::Transform& tf = GetTransform();
     engine::Vec2 foot = tf.TransformPoint({groundCheck.x, groundCheck.y, 0}).XY();
     engine::Vec2 side = tf.TransformPoint({groundCheck2.x, groundCheck2.y, 0}).XY();
-    isGround1 = world.OverlapCircle(foot, groundCheckRadius, GroundMask()) != nullptr;
-    isCling = world.OverlapCircle(side, groundCheckRadius, GroundMask()) != nullptr;
+    // Only solid colliders are ground: a faded platform or a passable rope bridge is a trigger on the
+    // ground layer, and standing "in" one must not give a jump in mid-air.
+    isGround1 = world.OverlapCircle(foot, groundCheckRadius, GroundMask(), false) != nullptr;
+    isCling = world.OverlapCircle(side, groundCheckRadius, GroundMask(), false) != nullptr;
     isGround = isGround1 || isCling;
 }
 
@@ -275,7 +308,7 @@ void PlayerController::MoveLeftDown() {
 void PlayerController::MoveLeftUp() {
     isMoveLeft = false;
     isActive = false;
-    StartSequence(StopRun());
+    StartStopRun();
 }
 
 void PlayerController::MoveRightDown() {
@@ -288,7 +321,7 @@ void PlayerController::MoveRightDown() {
 void PlayerController::MoveRightUp() {
     isMoveRight = false;
     isActive = false;
-    StartSequence(StopRun());
+    StartStopRun();
 }
 
 // A dead hero ignores the jump button as he ignores the up arrow: a jump requested while he falls
