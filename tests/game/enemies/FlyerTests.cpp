@@ -1,11 +1,13 @@
 #include "FlyerKit.hpp"
 
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/enemies/EnemyOrientation.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -376,3 +378,78 @@ TEST(Ball, EveryShotKillsAgainAndItFallsPulsing) {
     touch.Press(engine::Control::KeyRight);
     ASSERT_TRUE(touch.RunUntil([&] { return touch.hero->IsBleed(); }, 2));
 }
+
+// ---- level check -----------------------------------------------------------------------------------
+
+struct FlyerPlacementCase {
+    const char* name;
+    std::function<engine::GameObject&(FlyerKit&)> place;
+    const char* problem; // a piece of the one problem reported, or "" for none
+};
+void PrintTo(const FlyerPlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FlyerPlacement : public ::testing::TestWithParam<FlyerPlacementCase> {};
+
+// What makes a flyer useless as placed is reported with its field; the templates as shipped pass.
+TEST_P(FlyerPlacement, ReportsWhatMakesItUseless) {
+    const FlyerPlacementCase c = GetParam();
+    FlyerKit kit(false);
+    engine::GameObject& placed = c.place(kit);
+    std::vector<std::string> problems;
+    engine::PlacementCheck check("Level16.tmj", problems);
+    for (const auto& component : placed.Components()) {
+        component->CheckPlacement(check);
+    }
+    if (std::string(c.problem).empty()) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FlyerPlacement,
+    ::testing::Values(FlyerPlacementCase{"batInItsBox",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBat({0, 3}, -1, 1, 2, 4, 0.05f, 0.05f).Object();
+                                         },
+                                         ""},
+                      FlyerPlacementCase{"batWithAnEmptyXRange",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBat({0, 3}, 1, 1, 2, 4, 0.05f, 0).Object();
+                                         },
+                                         "field 'minX'"},
+                      FlyerPlacementCase{"batStillAlongX",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBat({0, 3}, 1, 1, 2, 4, 0, 0.05f).Object();
+                                         },
+                                         ""},
+                      FlyerPlacementCase{"bee",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBee({0, 3}).Object();
+                                         },
+                                         ""},
+                      FlyerPlacementCase{"solidBee",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             auto& bee = k.AddBee({0, 3});
+                                             bee.Object().GetComponent<engine::BoxCollider>()->SetTrigger(
+                                                 false);
+                                             return bee.Object();
+                                         },
+                                         "must be a trigger"},
+                      FlyerPlacementCase{"hiveWithoutBees",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             auto& hive = k.AddHive({0, 3});
+                                             hive.beeMonster = {};
+                                             return hive.Object();
+                                         },
+                                         "field 'beeMonster'"},
+                      FlyerPlacementCase{"ballWithCrossedHeights",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBall({0, 3}, 4, 2, 0.05f).Object();
+                                         },
+                                         "field 'minY'"}),
+    [](const auto& p) { return std::string(p.param.name); });
