@@ -453,3 +453,54 @@ INSTANTIATE_TEST_SUITE_P(
                                          },
                                          "field 'minY'"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+struct FlyerReachCase {
+    const char* name;
+    std::function<void(FlyerKit&)> place;
+    engine::Vec2 post; // a checkpoint's feet (its box is 1 wide, 2.5 high)
+    bool refused;
+};
+void PrintTo(const FlyerReachCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FlyerReach : public ::testing::TestWithParam<FlyerReachCase> {};
+
+// A respawn post stays out of a bat's box, a ball's column and the hive's release zone, which
+// reaches 4 units either side of it at any height.
+TEST_P(FlyerReach, CheckpointsStandClearOfIt) {
+    const FlyerReachCase c = GetParam();
+    FlyerKit kit(false);
+    c.place(kit);
+    kit.Place("Checkpoint", c.post).SetName("Checkpoint");
+    std::vector<std::string> problems;
+    engine::PlacementCheck("Level16.tmj", problems).Run(*kit.scene);
+    if (!c.refused) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("object 'Checkpoint': stands inside the reach of enemy"), std::string::npos)
+        << problems[0];
+}
+
+namespace {
+void Hive(FlyerKit& k) {
+    k.AddHive({10, 6}); // releases while the hero is at x 6 to 14
+}
+void BatBox(FlyerKit& k) {
+    k.AddBat({8, 5}, 6, 10, 4, 6, 0.05f, 0.05f); // body 0.8 wide, 0.125 to 0.675 above its origin
+}
+void BallColumn(FlyerKit& k) {
+    k.AddBall({20, 4}, 3, 6, 0.05f); // box 0.8 about its centre
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FlyerReach,
+                         ::testing::Values(FlyerReachCase{"nearTheHive", Hive, {13.6f, 0}, true},
+                                           FlyerReachCase{"pastTheHivesReach", Hive, {14.6f, 0}, false},
+                                           FlyerReachCase{"underTheBatsBox", BatBox, {10.8f, 2}, true},
+                                           FlyerReachCase{"besideTheBatsBox", BatBox, {11, 0}, false},
+                                           FlyerReachCase{"underTheBall", BallColumn, {20, 0}, false},
+                                           FlyerReachCase{"besideTheBall", BallColumn, {20.8f, 1}, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
