@@ -36,6 +36,10 @@ const std::map<int, Route> Routes = {
     {1, {.magnet = true}},
     {2, {.boot = true}},
     {3, {.undying = true}},
+    {4, {.magnet = true, .boot = true}},
+    {5, {.magnet = true}},
+    {6, {.boot = true, .undying = true}},
+    {7, {}},
 };
 
 struct Demo {
