@@ -288,10 +288,9 @@ TEST(Hive, AShotEndsItOutsideBossModeOnly) {
 // 0.2 s, releases a bee, a second one 1 s later, and hides.
 TEST(Hive, BossModeBurstsOnLanding) {
     FlyerKit kit;
-    engine::GameObject& obj = kit.Place("BeeHome", {0, 3});
+    engine::GameObject& obj = kit.Place("BeeHomeBoss", {0, 3});
     auto& hive = *obj.GetComponent<game::BeeHomeControl>();
-    hive.isInBoss = true;
-    obj.AddComponent<engine::Rigidbody>()->gravityScale = 0;
+    obj.GetComponent<engine::Rigidbody>()->gravityScale = 0; // held up until the boss lets it fall
     kit.HoldHero({0.5f, 8});
     kit.Seconds(1);
     EXPECT_EQ(kit.Bees(), 0u);
