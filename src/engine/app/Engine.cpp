@@ -96,7 +96,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     }
 
     if (!options.headless) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER) == 0) {
             sdlStarted = true;
         } else {
             context.log.Error(std::string("cannot start SDL: ") + SDL_GetError());
