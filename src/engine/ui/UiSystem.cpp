@@ -53,6 +53,7 @@ void UiSystem::RefreshServices() {
 
 bool UiSystem::PointerDown(float x, float y, std::int64_t finger) {
     RefreshServices();
+    focus.Hide();
     Vec2 p = mapping.WindowToLogical({x, y});
     if (fingers.count(finger)) {
         // A down without its up (a lost event): let go of the old press first.
@@ -163,7 +164,68 @@ void UiSystem::Update() {
     }
     RunActions();
     RunButtonPresses();
+    RunMenuKeys();
     Layout();
+}
+
+std::vector<UiFocus::Target> UiSystem::FocusTargets() {
+    Layout();
+    std::vector<UiFocus::Target> targets;
+    for (UiElement* element : drawOrder) {
+        UiButton* button = element->GetComponent<UiButton>();
+        if (!button || !button->focusable || !button->IsActiveAndEnabled() || !button->interactable ||
+            button->Element() != element) {
+            continue;
+        }
+        // A button under a dimmed panel cannot be pressed by a finger, so keys cannot reach it either.
+        UiButton* hit = nullptr;
+        HitTest(element->Rect().Center(), hit);
+        if (hit == button) {
+            targets.push_back({button, element->Rect()});
+        }
+    }
+    return targets;
+}
+
+UiButton* UiSystem::BackButton() {
+    for (auto it = drawOrder.rbegin(); it != drawOrder.rend(); ++it) {
+        UiButton* button = (*it)->GetComponent<UiButton>();
+        if (button && button->isBack && button->IsActiveAndEnabled() && button->interactable &&
+            button->Element() == *it) {
+            UiButton* hit = nullptr;
+            HitTest((*it)->Rect().Center(), hit);
+            if (hit == button) {
+                return button;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::RunMenuKeys() {
+    if (!context.input || overlays.IsModal()) {
+        return;
+    }
+    std::vector<UiFocus::Target> targets = FocusTargets();
+    UiFocus::Command command = UiFocus::Read(*context.input, !targets.empty());
+    if (command == UiFocus::Command::Back) {
+        if (UiButton* back = BackButton()) {
+            PressNow(*back);
+        }
+        return;
+    }
+    if (UiButton* pressed = focus.Apply(command, targets)) {
+        PressNow(*pressed);
+    }
+}
+
+// The same moments a finger gives a button, so a key press does what a tap does.
+void UiSystem::PressNow(UiButton& button) {
+    button.Press();
+    button.Release();
+    if (button.IsActiveAndEnabled() && button.interactable) {
+        button.Click();
+    }
 }
 
 void UiSystem::RunActions() {
@@ -336,6 +398,9 @@ void UiSystem::Draw(UiPainter& painter) {
     for (UiElement* element : drawOrder) {
         element->Draw(painter);
     }
+    if (focus.Shown()) {
+        focus.Draw(painter, FocusTargets());
+    }
     overlays.Draw(painter);
 }
 
@@ -393,6 +458,7 @@ void UiSystem::AddButton(UiButton& button) {
 
 void UiSystem::RemoveButton(UiButton& button) {
     std::erase(buttons, &button);
+    focus.Forget(button);
     for (Action& a : actions) {
         if (a.button == &button) {
             a.button = nullptr;

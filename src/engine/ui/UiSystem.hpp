@@ -4,6 +4,7 @@
 #include "engine/input/TouchButtons.hpp"
 #include "engine/ui/ScreenMapping.hpp"
 #include "engine/ui/ServiceOverlays.hpp"
+#include "engine/ui/UiFocus.hpp"
 
 #include <cstdint>
 #include <map>
@@ -70,6 +71,11 @@ public:
 
     // The topmost active, interactable button under a logical point, as a press there would find it.
     UiButton* ButtonAt(Vec2 logicalPoint);
+    // The menu focus of keys and pads: the focused button, and whether it is drawn.
+    const UiFocus& Focus() const { return focus; }
+    // The buttons a press could reach now (active, interactable, not covered) that keys may focus.
+    std::vector<UiFocus::Target> FocusTargets();
+
     // The elements of the last layout, in drawing order.
     const std::vector<UiElement*>& DrawOrder() const { return drawOrder; }
 
@@ -113,6 +119,10 @@ private:
     void ClickByName(const std::string& name);
     void RecountHeld(UiButton& button);
     void RefreshServices();
+    void RunMenuKeys();
+    // The uncovered button marked as the screen's back button, topmost first.
+    UiButton* BackButton();
+    void PressNow(UiButton& button);
 
     EngineContext& context;
     TouchButtons* touch;
@@ -135,6 +145,7 @@ private:
     Services* chosenServices = nullptr;
     bool servicesChosen = false;
     bool modalShown = false;
+    UiFocus focus;
 };
 
 } // namespace engine

@@ -205,7 +205,10 @@ void PlayerController::ReadKeysAndPads() {
     using engine::Control;
     const bool leftHeld = input->Held(Control::KeyLeft) || input->Held(Control::PadLeft);
     const bool rightHeld = input->Held(Control::KeyRight) || input->Held(Control::PadRight);
-    if (!isDead) {
+    // While the pause menu holds the game, the same keys and pad move its focus; only releases count,
+    // so a direction let go during the pause does not run on after it.
+    const bool paused = GetTime().timeScale == 0;
+    if (!isDead && !paused) {
         if (leftHeld) {
             isMoveLeft = true;
             isActive = true;
@@ -216,12 +219,12 @@ void PlayerController::ReadKeysAndPads() {
             FaceRight();
         }
     }
-    if (input->WentDown(Control::KeyUp) || input->WentDown(Control::PadJump)) {
+    if ((input->WentDown(Control::KeyUp) || input->WentDown(Control::PadJump)) && !paused) {
         Jump();
     }
     if ((input->WentDown(Control::KeySpace) || input->WentDown(Control::PadFire) ||
          input->WentDown(Control::PadBack)) &&
-        !isDead) {
+        !isDead && !paused) {
         Fire();
     }
     // A direction lets go once neither the key nor the pad holds it.
