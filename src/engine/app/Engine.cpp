@@ -18,7 +18,9 @@
 #include "engine/scenes/TemplateLibrary.hpp"
 #include "engine/scenes/TiledImporter.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/store/PlayerSettings.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/ui/PlayerSettingsApply.hpp"
 #include "engine/ui/RenderUiPainter.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -96,7 +98,8 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     }
 
     if (!options.headless) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER) == 0) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
+                     SDL_INIT_GAMECONTROLLER) == 0) {
             sdlStarted = true;
         } else {
             context.log.Error(std::string("cannot start SDL: ") + SDL_GetError());
@@ -136,6 +139,9 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     touch = std::make_unique<TouchButtons>(*input);
     context.input = input.get();
 
+    if (!options.headless) {
+        UseRememberedWindowSize();
+    }
     render = std::make_unique<RenderSystem>();
     render->SetLog(&context.log);
     render->SetAssetsDirectory(options.assetsDir.string());
@@ -166,7 +172,12 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     });
     // Also headless: it only translates events, and tests hand it window events.
     sdlInput = std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
-    sdlInput->OnResize([this](int width, int height) { uiSystem->SetWindowSize(width, height); });
+    sdlInput->OnResize([this](int width, int height) {
+        uiSystem->SetWindowSize(width, height);
+        NoteWindowSize(width, height);
+    });
+    sdlInput->OnToggleFullscreen([this] { ToggleFullscreen(); });
+    ApplyWindowSettings();
 
     templates = std::make_unique<TemplateLibrary>(options.assetsDir / "templates");
     loader = std::make_unique<SceneLoader>(context, *templates);
@@ -186,6 +197,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
 Engine::~Engine() {
     // Scenes first: their components still talk to audio, the store and the services.
     sceneManager.reset();
+    RememberWindowSize();
     if (store) {
         store->Flush();
     }
@@ -196,6 +208,45 @@ Engine::~Engine() {
     if (sdlStarted) {
         SDL_Quit();
     }
+}
+
+void Engine::UseRememberedWindowSize() {
+    PlayerSettings settings = PlayerSettings::Load(*store);
+    options.windowWidth = settings.windowWidth;
+    options.windowHeight = settings.windowHeight;
+}
+
+void Engine::ApplyWindowSettings() {
+    std::string error;
+    std::filesystem::path icon = options.builtAssetsDir / "fernhop.png";
+    if (render->Kind() == RenderSystem::Backend::Sdl && !render->SetWindowIcon(icon.string(), error)) {
+        context.log.Warning("window icon: " + error);
+    }
+    ApplyPlayerSettings(context, PlayerSettings::Load(*store));
+}
+
+void Engine::ToggleFullscreen() {
+    PlayerSettings settings = PlayerSettings::Load(*store);
+    settings.fullscreen = !settings.fullscreen;
+    settings.Save(*store);
+    ApplyPlayerSettings(context, settings);
+}
+
+void Engine::NoteWindowSize(int width, int height) {
+    // Going full screen reports the desktop's size, which is not the window the player sized.
+    if (!render->Fullscreen() && !PlayerSettings::Load(*store).fullscreen) {
+        windowedSize = std::pair{width, height};
+    }
+}
+
+void Engine::RememberWindowSize() {
+    if (!windowedSize || !store) {
+        return;
+    }
+    PlayerSettings settings = PlayerSettings::Load(*store);
+    settings.windowWidth = windowedSize->first;
+    settings.windowHeight = windowedSize->second;
+    settings.Save(*store);
 }
 
 void Engine::SetUpFolders() {

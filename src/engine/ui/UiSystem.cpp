@@ -47,6 +47,11 @@ void UiSystem::SetWindowSize(int width, int height) {
     Layout();
 }
 
+void UiSystem::SetTouchStyle(TouchStyle style) {
+    touchStyle = style;
+    Layout();
+}
+
 void UiSystem::RefreshServices() {
     overlays.SetServices(servicesChosen ? chosenServices : context.services);
 }
@@ -327,6 +332,21 @@ void UiSystem::Layout() {
     SyncTouchAreas();
 }
 
+// Grown or shrunk about the button's pivot, so a corner button stays in its corner, then mirrored
+// across its parent for the left hand.
+ScreenRect UiSystem::StyledTouchRect(const TouchButtonWidget& widget, ScreenRect rect,
+                                     const ScreenRect& parent) const {
+    Vec2 pin{rect.x + widget.pivot.x * rect.w, rect.y + widget.pivot.y * rect.h};
+    rect.w *= touchStyle.scale;
+    rect.h *= touchStyle.scale;
+    rect.x = pin.x - widget.pivot.x * rect.w;
+    rect.y = pin.y - widget.pivot.y * rect.h;
+    if (touchStyle.mirrored) {
+        rect.x = 2 * parent.x + parent.w - rect.x - rect.w;
+    }
+    return rect;
+}
+
 void UiSystem::LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2 parentScale) {
     if (!object.ActiveSelf() || object.Removed()) {
         return;
@@ -344,9 +364,13 @@ void UiSystem::LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2
             continue;
         }
         ScreenRect rect = element->Place(parentRect, parentScale, scale);
+        auto* widget = dynamic_cast<TouchButtonWidget*>(element);
+        if (widget) {
+            rect = StyledTouchRect(*widget, rect, parentRect);
+        }
         element->SetLayout(rect, scale);
         drawOrder.push_back(element);
-        if (auto* widget = dynamic_cast<TouchButtonWidget*>(element)) {
+        if (widget) {
             laidOutTouch.push_back(widget);
         }
         if (!placed) {

@@ -42,6 +42,16 @@ public:
     ~UiSystem();
 
     void SetWindowSize(int width, int height);
+
+    // How the player wants the touch buttons: their size (1 as designed), their see-through-ness (a
+    // factor on each button's own opacities) and, for the left-handed, mirrored left to right.
+    struct TouchStyle {
+        float scale = 1;
+        float opacity = 1;
+        bool mirrored = false;
+    };
+    void SetTouchStyle(TouchStyle style);
+    const TouchStyle& GetTouchStyle() const { return touchStyle; }
     const ScreenMapping& Mapping() const { return mapping; }
 
     bool PointerDown(float x, float y, std::int64_t finger = TouchButtons::MouseFinger);
@@ -110,6 +120,8 @@ private:
     };
 
     void LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2 parentScale);
+    ScreenRect StyledTouchRect(const TouchButtonWidget& widget, ScreenRect rect,
+                               const ScreenRect& parent) const;
     // What a press at the point lands on: whether anything stops it, and the button it counts for.
     bool HitTest(Vec2 logicalPoint, UiButton*& button);
     void SyncTouchAreas();
@@ -146,6 +158,7 @@ private:
     bool servicesChosen = false;
     bool modalShown = false;
     UiFocus focus;
+    TouchStyle touchStyle;
 };
 
 } // namespace engine
