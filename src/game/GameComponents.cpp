@@ -31,6 +31,7 @@
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/menus/Purchaser.hpp"
+#include "game/menus/SettingsPanel.hpp"
 #include "game/menus/ShopManager.hpp"
 #include "game/menus/UpdatePopup.hpp"
 #include "game/platforms/BridgeControl.hpp"
@@ -106,6 +107,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RunnerLevel>();
     registry.Register<RotateControl>();
     registry.Register<ScaleControl>();
+    // Player settings, on the home screen and in the pause menu.
+    registry.Register<SettingsPanel>();
 }
 
 } // namespace game

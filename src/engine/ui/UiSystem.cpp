@@ -329,22 +329,46 @@ void UiSystem::Layout() {
             LayoutTree(canvas->Object(), ScreenMapping::Canvas(), {1, 1});
         }
     }
+    if (touchStyle.mirrored) {
+        MirrorTouchGroups();
+    }
     SyncTouchAreas();
 }
 
-// Grown or shrunk about the button's pivot, so a corner button stays in its corner, then mirrored
-// across its parent for the left hand.
-ScreenRect UiSystem::StyledTouchRect(const TouchButtonWidget& widget, ScreenRect rect,
-                                     const ScreenRect& parent) const {
+// Grown or shrunk about the button's pivot, so a corner button stays in its corner.
+ScreenRect UiSystem::StyledTouchRect(const TouchButtonWidget& widget, ScreenRect rect) const {
     Vec2 pin{rect.x + widget.pivot.x * rect.w, rect.y + widget.pivot.y * rect.h};
     rect.w *= touchStyle.scale;
     rect.h *= touchStyle.scale;
     rect.x = pin.x - widget.pivot.x * rect.w;
     rect.y = pin.y - widget.pivot.y * rect.h;
-    if (touchStyle.mirrored) {
-        rect.x = 2 * parent.x + parent.w - rect.x - rect.w;
-    }
     return rect;
+}
+
+// The left hand's layout: the buttons of each half of the screen move, as a group, to the same
+// place on the other half. Within a group the order stays, so "left" is still left of "right".
+void UiSystem::MirrorTouchGroups() {
+    const float middle = ScreenMapping::LogicalWidth / 2;
+    struct Group {
+        std::vector<TouchButtonWidget*> widgets;
+        float low = ScreenMapping::LogicalWidth;
+        float high = 0;
+    };
+    Group sides[2];
+    for (TouchButtonWidget* w : laidOutTouch) {
+        Group& g = sides[w->Rect().Center().x < middle ? 0 : 1];
+        g.widgets.push_back(w);
+        g.low = std::min(g.low, w->Rect().x);
+        g.high = std::max(g.high, w->Rect().x + w->Rect().w);
+    }
+    for (const Group& g : sides) {
+        const float shift = (ScreenMapping::LogicalWidth - g.high) - g.low;
+        for (TouchButtonWidget* w : g.widgets) {
+            ScreenRect r = w->Rect();
+            r.x += shift;
+            w->SetLayout(r, w->LayoutScale());
+        }
+    }
 }
 
 void UiSystem::LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2 parentScale) {
@@ -366,7 +390,7 @@ void UiSystem::LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2
         ScreenRect rect = element->Place(parentRect, parentScale, scale);
         auto* widget = dynamic_cast<TouchButtonWidget*>(element);
         if (widget) {
-            rect = StyledTouchRect(*widget, rect, parentRect);
+            rect = StyledTouchRect(*widget, rect);
         }
         element->SetLayout(rect, scale);
         drawOrder.push_back(element);

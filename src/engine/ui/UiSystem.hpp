@@ -120,8 +120,8 @@ private:
     };
 
     void LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2 parentScale);
-    ScreenRect StyledTouchRect(const TouchButtonWidget& widget, ScreenRect rect,
-                               const ScreenRect& parent) const;
+    ScreenRect StyledTouchRect(const TouchButtonWidget& widget, ScreenRect rect) const;
+    void MirrorTouchGroups();
     // What a press at the point lands on: whether anything stops it, and the button it counts for.
     bool HitTest(Vec2 logicalPoint, UiButton*& button);
     void SyncTouchAreas();
