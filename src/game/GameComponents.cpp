@@ -9,8 +9,14 @@
 #include "game/blocks/ItemBootController.hpp"
 #include "game/blocks/QuestionController.hpp"
 #include "game/blocks/StarItemController.hpp"
+#include "game/bosses/Boss1.hpp"
+#include "game/bosses/BossLevelManager.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
+#include "game/enemies/BallMonsterController.hpp"
+#include "game/enemies/BatMonsterController.hpp"
+#include "game/enemies/BeeHomeControl.hpp"
+#include "game/enemies/BeeMonsterControl.hpp"
 #include "game/enemies/BuleMushroomMonster.hpp"
 #include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
@@ -90,6 +96,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BuleMushroomMonster>();
     registry.Register<RollEnemyControl>();
     registry.Register<MudMonsterController>();
+    // Flyers and the beehive
+    registry.Register<BatMonsterController>();
+    registry.Register<BeeMonsterControl>();
+    registry.Register<BeeHomeControl>();
+    registry.Register<BallMonsterController>();
+    // Bosses and their arenas
+    registry.Register<Boss1>();
+    registry.Register<BossLevelManager>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();

@@ -159,6 +159,15 @@ TEST(CameraZoom, ASceneSizeOutsideTheRangeIsOnlyPulledBackByTheZoomThatRuns) {
 
 // ---- shake ----------------------------------------------------------------------------------------
 
+// The jitter is cosmetic: a shake leaves the gameplay draws (boss drops, pack points) where they were.
+TEST(CameraShake, DrawsNothingFromTheGameplayStream) {
+    HeroKit kit(WithCamera());
+    engine::Random untouched = kit.engine->Context().random;
+    kit.follow->Shake();
+    kit.Seconds(0.5);
+    EXPECT_EQ(kit.engine->Context().random.Range(0, 1 << 30), untouched.Range(0, 1 << 30));
+}
+
 TEST(CameraShake, JittersWithinEightHundredthsForTwoSecondsAndRestartsOnASecondCall) {
     HeroKit kit(WithCamera());
     kit.Seconds(2);
