@@ -67,10 +67,37 @@ void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::
 
 } // namespace
 
+// The installed layout: <prefix>/bin/fernhop beside <prefix>/share/fernhop/, whose assets/ holds
+// what the source tree has under assets/ and whose built/ holds what the build made. Found there
+// first; a program run from its build folder has no such folder and uses the checkout it was built in.
+namespace {
+
+std::optional<std::filesystem::path> InstalledShare() {
+    char* base = SDL_GetBasePath();
+    if (!base) {
+        return std::nullopt;
+    }
+    std::filesystem::path share = std::filesystem::path(base) / ".." / "share" / "fernhop";
+    SDL_free(base);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(share / "assets" / "config.json", ec)) {
+        return std::nullopt;
+    }
+    return std::filesystem::weakly_canonical(share, ec);
+}
+
+} // namespace
+
 std::filesystem::path EngineOptions::SourceAssets() {
+    if (auto share = InstalledShare()) {
+        return *share / "assets";
+    }
     return std::filesystem::path(FERNHOP_SOURCE_DIR) / "assets";
 }
 std::filesystem::path EngineOptions::BuiltAssets() {
+    if (auto share = InstalledShare()) {
+        return *share / "built";
+    }
     return std::filesystem::path(FERNHOP_BINARY_DIR) / "assets";
 }
 
