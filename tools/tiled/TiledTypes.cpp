@@ -86,7 +86,7 @@ json PropertyTypes(const engine::ComponentRegistry& registry, engine::TemplateLi
             continue;
         }
         json members = json::array();
-        const json components = entry->doc.value("components", json::array());
+        const json components = entry->doc->value("components", json::array());
         for (const json& c : components.is_array() ? components : json::array()) {
             const std::string type = c.is_object() ? c.value("type", std::string{}) : std::string{};
             auto known = fieldTypes.find(type);
