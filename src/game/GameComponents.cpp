@@ -41,6 +41,7 @@
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/menus/Purchaser.hpp"
+#include "game/menus/SettingsPanel.hpp"
 #include "game/menus/ShopManager.hpp"
 #include "game/menus/UpdatePopup.hpp"
 #include "game/platforms/AxeController.hpp"
@@ -140,6 +141,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<TreeMonsterController>();
     registry.Register<AmazingMonster>();
     registry.Register<ActiveAmazingMonster>();
+    // Player settings, on the home screen and in the pause menu.
+    registry.Register<SettingsPanel>();
 }
 
 } // namespace game

@@ -121,6 +121,7 @@ private:
     void StartStopRun();
     void ApplyGroundFriction();
     void ReadTouchButtons();
+    void ReadKeysAndPads();
     void ProbeGround();
     void FaceLeft();
     void FaceRight();
