@@ -126,6 +126,7 @@ private:
     void StartStopRun();
     void ApplyGroundFriction();
     void ReadTouchButtons();
+    void ReadKeysAndPads();
     void ProbeGround();
     void FaceLeft();
     void FaceRight();
