@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct Demo {
     std::filesystem::path level;
     int number = 0;
 };
+
+void PrintTo(const Demo& c, std::ostream* os) {
+    *os << c.input.filename().string();
+}
 
 // "Level7" → 7, "LevelBoss1" → −1 (the "CurrentLevel" of a boss level); demos of other scenes
 // (menus) are not level demos.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 using engine::Control;
@@ -31,6 +32,10 @@ struct BoundsCase {
     float expectX;
     float expectY;
 };
+
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CameraBounds : public ::testing::TestWithParam<BoundsCase> {};
 
@@ -82,6 +87,10 @@ struct ScreenCase {
     float minX;
     float maxX;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CameraScreen : public ::testing::TestWithParam<ScreenCase> {};
 

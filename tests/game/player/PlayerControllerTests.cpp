@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 using engine::Control;
@@ -41,6 +42,10 @@ struct JumpCase {
     Control control;
 };
 
+void PrintTo(const JumpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PlayerJumps : public ::testing::TestWithParam<JumpCase> {};
 
 TEST_P(PlayerJumps, GroundJumpIs13AirJumpIs12AndAThirdPressDoesNothing) {
@@ -72,7 +77,8 @@ TEST_P(PlayerJumps, GroundJumpIs13AirJumpIs12AndAThirdPressDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(UpArrowAndTouchButton, PlayerJumps,
                          ::testing::Values(JumpCase{"UpArrow", Control::KeyUp},
-                                           JumpCase{"TouchJump", Control::TouchJump}),
+                                           JumpCase{"TouchJump", Control::TouchJump},
+                                           JumpCase{"PadJump", Control::PadJump}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PlayerJumps, ClingOnAWallCountsAsGroundAndJumpsAt14) {

@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+
+namespace engine {
+// Controls read by name in test output.
+void PrintTo(Control c, std::ostream* os) {
+    *os << ControlName(c);
+}
+} // namespace engine
 
 using engine::Control;
 using State = game::PlayerController::State;
@@ -251,8 +259,16 @@ TEST_P(DeadHeroJump, TheAirJumpIsRefusedWhileFallingOutOfTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UpArrowAndTouchButton, DeadHeroJump,
-                         ::testing::Values(Control::KeyUp, Control::TouchJump), [](const auto& param) {
-                             return param.param == Control::KeyUp ? "UpArrow" : "TouchJump";
+                         ::testing::Values(Control::KeyUp, Control::TouchJump, Control::PadJump),
+                         [](const auto& param) -> std::string {
+                             switch (param.param) {
+                             case Control::KeyUp:
+                                 return "UpArrow";
+                             case Control::TouchJump:
+                                 return "TouchJump";
+                             default:
+                                 return "PadJump";
+                             }
                          });
 
 // ---- the stomp bounce -----------------------------------------------------------------------------
