@@ -208,7 +208,7 @@ UiButton* UiSystem::BackButton() {
 }
 
 void UiSystem::RunMenuKeys() {
-    if (!context.input || overlays.IsModal()) {
+    if (!context.input || overlays.IsModal() || (!focus.Steering() && !UiFocus::Asked(*context.input))) {
         return;
     }
     std::vector<UiFocus::Target> targets = FocusTargets();

@@ -98,6 +98,7 @@ TEST(SettingsPanel, ThePauseMenuOpensItAndEscapeBacksOutOneStepAtATime) {
     Replay(*game.engine,
            "fernhop-input 1\n"
            "30 key.escape down\n31 key.escape up\n" // pause
+           "36 pad.down down\n37 pad.down up\n"     // shows the focus on Resume
            "40 pad.down down\n41 pad.down up\n"     // Resume -> the gear
            "50 pad.jump down\n51 pad.jump up\n"     // open the settings
            "60 pad.right down\n61 pad.right up\n"   // Sound Down -> Sound Up
