@@ -159,7 +159,7 @@ TEST_F(TiledFixture, AnEditedTemplateClassMemberSetsThatComponentsField) {
         {"properties",
          {{{"name", "Spinner"}, {"type", "class"}, {"propertytype", "Spinner"}, {"value", {{"speed", 7}}}}}}};
     Scene scene(context, "Level9");
-    auto problems = Build(Write(Map({saw})), scene);
+    auto problems = Build(Write(Map(json::array({saw}))), scene);
     ASSERT_TRUE(problems.empty()) << problems.front();
     EXPECT_FLOAT_EQ(scene.Find("Saw")->GetComponent<Spinner>()->speed, 7);
 }
@@ -309,7 +309,7 @@ TEST_P(PlacedTurned, FlipsAndTheTurnedPropertyAreHalfTurns) {
         o["properties"] = {{{"name", "turned"}, {"type", "bool"}, {"value", true}}};
     }
     Scene scene(context, "Level9");
-    auto problems = Build(Write(Map({o})), scene);
+    auto problems = Build(Write(Map(json::array({o}))), scene);
     ASSERT_TRUE(problems.empty()) << problems.front();
     const Transform& t = scene.Find("Roller")->GetTransform();
     const Vec3 left = t.Rotation().Rotate({-1, 0, 0});
