@@ -405,7 +405,7 @@ void PlayerController::UnMagnet() {
 }
 
 void PlayerController::Bleed(int direction) {
-    if (isDead) {
+    if (isDead || isSpared) {
         return;
     }
     if (AudioController* audio = AudioController::Instance()) {
