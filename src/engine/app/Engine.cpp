@@ -159,6 +159,8 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
         context.log.Error("renderer: " + render->Error());
         render->Init(RenderSystem::Backend::Null, options.windowWidth, options.windowHeight, "Fernhop");
     }
+    // A headless picture is only ever saved, never shown: make the pixels of the frame saved.
+    render->SetRasterizeOnDemand(render->Kind() == RenderSystem::Backend::Offscreen);
     std::filesystem::path atlas = options.builtAssetsDir / "atlas.json";
     if (std::filesystem::exists(atlas)) {
         try {

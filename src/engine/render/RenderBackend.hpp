@@ -22,6 +22,8 @@ public:
     virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
     // Maps a window point (mouse, finger) to the logical view.
     virtual Vec2 WindowToLogical(Vec2 windowPoint) const { return windowPoint; }
+    // Off: every item is drawn straight from the atlas, as a reference for the cached drawing.
+    virtual void SetCaching(bool /*enabled*/) {}
 };
 
 } // namespace engine
