@@ -24,6 +24,8 @@ public:
     virtual Vec2 WindowToLogical(Vec2 windowPoint) const { return windowPoint; }
     // Off: every item is drawn straight from the atlas, as a reference for the cached drawing.
     virtual void SetCaching(bool /*enabled*/) {}
+    // Ready-scaled textures held now.
+    virtual std::size_t CachedTextures() const { return 0; }
 };
 
 } // namespace engine

@@ -188,6 +188,10 @@ void RenderSystem::SetCaching(bool enabled) {
     }
 }
 
+std::size_t RenderSystem::CachedTextures() const {
+    return backend ? backend->CachedTextures() : 0;
+}
+
 void RenderSystem::SetRasterizeOnDemand(bool enabled) {
     onDemand = enabled;
 }

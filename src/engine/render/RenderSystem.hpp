@@ -90,6 +90,7 @@ public:
     // straight from the atlas, which gives the same picture more slowly.
     void SetCaching(bool enabled);
     bool Caching() const { return caching; }
+    std::size_t CachedTextures() const;
     // Frames whose pixels the backend made since Init.
     std::uint64_t FramesRasterized() const { return framesRasterized; }
 

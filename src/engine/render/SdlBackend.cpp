@@ -1,6 +1,7 @@
 #include "engine/render/SdlBackend.hpp"
 
 #include "engine/render/Atlas.hpp"
+#include "engine/render/ScaledTextureCache.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,13 +9,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
-constexpr float minLineWidth = 1.0f; // px, so a thin rope never vanishes
+constexpr float minLineWidth = 1.0f;                     // px, so a thin rope never vanishes
+constexpr std::size_t cacheBudget = 64u * 1024u * 1024u; // bytes of ready-scaled textures kept
+constexpr float wholePixel = 1e-3f;                      // px; a tile size this close to whole is whole
 
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(Clamp(v, 0, 1) * 255.0f));
@@ -42,8 +47,13 @@ struct SdlBackend::Impl {
     int atlasWidth = 0;
     SDL_Color atlasTint{255, 255, 255, 255};
     SDL_Color mirroredTint{255, 255, 255, 255};
+    bool caching = true;
+    ScaledTextureCache cache{cacheBudget};
+    std::vector<std::uint8_t> atlasAlpha; // to tell opaque sprites, which need no blending
+    std::map<std::tuple<int, int, int, int>, bool> opaque;
 
     ~Impl() {
+        cache.Reset(nullptr);
         DropAtlas();
         if (frame) {
             SDL_DestroyTexture(frame);
@@ -70,6 +80,8 @@ struct SdlBackend::Impl {
     }
 
     void DropAtlas() {
+        cache.Reset(renderer);
+        opaque.clear();
         if (atlas) {
             SDL_DestroyTexture(atlas);
             atlas = nullptr;
@@ -115,12 +127,117 @@ struct SdlBackend::Impl {
         return SDL_FRect{x0, y0, std::round(x + w) - x0, std::round(y + h) - y0};
     }
 
+    bool Opaque(const AtlasRect& r) {
+        auto key = std::make_tuple(r.x, r.y, r.w, r.h);
+        if (auto it = opaque.find(key); it != opaque.end()) {
+            return it->second;
+        }
+        bool all = !atlasAlpha.empty() && r.x >= 0 && r.y >= 0 && r.x + r.w <= atlasWidth &&
+                   static_cast<std::size_t>(r.y + r.h) * atlasWidth <= atlasAlpha.size();
+        for (int y = r.y; all && y < r.y + r.h; ++y) {
+            const std::uint8_t* row = atlasAlpha.data() + static_cast<std::size_t>(y) * atlasWidth;
+            all = std::all_of(row + r.x, row + r.x + r.w, [](std::uint8_t a) { return a == 255; });
+        }
+        opaque.emplace(key, all);
+        return all;
+    }
+
+    SDL_Texture* DrawTarget() const { return frame; }
+
+    // A one-to-one copy with the item's tint; opaque pictures at full alpha are copied unblended.
+    void Paint(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to, Color color, bool solid) {
+        SDL_Color t = ToSdl(color);
+        SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
+        SDL_SetTextureAlphaMod(texture, t.a);
+        SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer, texture, &from, &to);
+    }
+
+    // The cached form of a sprite: false when the item has no such form and is drawn directly.
+    bool DrawCached(const DrawItem& item, const SDL_Rect& src, const SDL_FRect& dst) {
+        const bool solid = item.color.a >= 1 && Opaque(item.source);
+        if (item.tileSize.x > 0 && item.tileSize.y > 0) {
+            return DrawTiledCached(item, src, solid);
+        }
+        if (item.angle != 0 || item.flipY || (item.flipX && !mirrored)) {
+            return false;
+        }
+        SDL_Texture* source = item.flipX ? mirrored : atlas;
+        SDL_Rect from = item.flipX ? SDL_Rect{atlasWidth - src.x - src.w, src.y, src.w, src.h} : src;
+        SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                    static_cast<int>(dst.h)};
+        if (to.w <= 0 || to.h <= 0) {
+            return true;
+        }
+        if (to.w != src.w || to.h != src.h) {
+            SDL_Texture* scaled = cache.Get(source, from, to.w, to.h, 1, DrawTarget());
+            if (!scaled) {
+                return false;
+            }
+            source = scaled;
+            from = {0, 0, to.w, to.h};
+        }
+        Paint(source, from, to, item.color, solid);
+        if (source == atlas || source == mirrored) {
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+            (source == atlas ? atlasTint : mirroredTint) = ToSdl(item.color);
+        }
+        return true;
+    }
+
+    // A tiled area as rows of a ready-made strip of its tiles. The tiles sit where the direct drawing
+    // puts them, so that only works while every column (and row) has the same whole-pixel size: a
+    // fractional tile size repeated is drawn directly.
+    bool DrawTiledCached(const DrawItem& item, const SDL_Rect& src, bool solid) {
+        const float tw = item.tileSize.x;
+        const float th = item.tileSize.y;
+        float startX = item.dest.x;
+        if (startX + tw < 0) {
+            startX += std::floor(-startX / tw) * tw;
+        }
+        float startY = item.dest.y;
+        if (startY + th < 0) {
+            startY += std::floor(-startY / th) * th;
+        }
+        const int areaRight = static_cast<int>(std::round(item.dest.x + item.dest.w));
+        const int areaBottom = static_cast<int>(std::round(item.dest.y + item.dest.h));
+        const int shownRight = std::min(areaRight, logicalW);
+        const int shownBottom = std::min(areaBottom, logicalH);
+        const int x0 = static_cast<int>(std::round(startX));
+        const int y0 = static_cast<int>(std::round(startY));
+        const int tileW = static_cast<int>(std::round(startX + tw)) - x0;
+        const int tileH = static_cast<int>(std::round(startY + th)) - y0;
+        if (tileW <= 0 || tileH <= 0 || x0 >= shownRight || y0 >= shownBottom) {
+            return tileW > 0 && tileH > 0;
+        }
+        const bool columns = x0 + tileW < shownRight;
+        const bool rows = y0 + tileH < shownBottom;
+        if ((columns && std::fabs(tw - std::round(tw)) > wholePixel) ||
+            (rows && std::fabs(th - std::round(th)) > wholePixel)) {
+            return false;
+        }
+        const int count = (shownRight - x0 + tileW - 1) / tileW;
+        SDL_Texture* strip = cache.Get(atlas, src, tileW, tileH, count, DrawTarget());
+        if (!strip) {
+            return false;
+        }
+        const int width = std::min(count * tileW, areaRight - x0);
+        for (int y = y0; y < shownBottom; y += tileH) {
+            const int height = std::min(tileH, areaBottom - y);
+            Paint(strip, {0, 0, width, height}, {x0, y, width, height}, item.color, solid);
+        }
+        return true;
+    }
+
     void DrawSprite(const DrawItem& item) {
         if (!atlas || item.source.w <= 0 || item.source.h <= 0) {
             return;
         }
         SDL_Rect src{item.source.x, item.source.y, item.source.w, item.source.h};
         SDL_FRect dst = Snap(item.dest.x, item.dest.y, item.dest.w, item.dest.h);
+        if (caching && DrawCached(item, src, dst)) {
+            return;
+        }
         const bool plainMirror = item.flipX && !item.flipY && item.angle == 0 && mirrored;
         if (plainMirror && item.tileSize.x <= 0) {
             Tint(mirrored, mirroredTint, item.color);
@@ -259,6 +376,7 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
         SDL_SetTextureScaleMode(impl->frame, SDL_ScaleModeNearest);
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    impl->cache.Reset(impl->renderer);
     return true;
 }
 
@@ -279,6 +397,21 @@ void SdlBackend::SetAtlas(const Atlas& atlas) {
     }
     impl->mirrored = impl->MakeTexture(flipped.data(), w, h);
     impl->atlasWidth = w;
+    impl->atlasAlpha.resize(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < impl->atlasAlpha.size(); ++i) {
+        impl->atlasAlpha[i] = atlas.Rgba()[i * 4 + 3];
+    }
+}
+
+void SdlBackend::SetCaching(bool enabled) {
+    impl->caching = enabled;
+    if (!enabled) {
+        impl->cache.Reset(impl->renderer);
+    }
+}
+
+std::size_t SdlBackend::CachedTextures() const {
+    return impl->cache.Entries();
 }
 
 void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
@@ -304,6 +437,7 @@ void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
             break;
         }
     }
+    impl->cache.EndFrame();
     SDL_RenderFlush(impl->renderer);
 }
 

@@ -25,6 +25,8 @@ public:
     void Present() override;
     bool SaveScreenshot(const std::string& path, std::string& error) override;
     Vec2 WindowToLogical(Vec2 windowPoint) const override;
+    void SetCaching(bool enabled) override;
+    std::size_t CachedTextures() const override;
 
 private:
     struct Impl;
