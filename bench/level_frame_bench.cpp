@@ -54,6 +54,7 @@ void Start(engine::Engine& engine, const std::string& level) {
 
 void LevelFrame(benchmark::State& state, const std::string& level, bool window, bool cached) {
     engine::Engine engine(Options(window));
+    engine.Context().log.SetEchoLevel(engine::Log::Level::Error);
     if (engine.Render().Kind() == engine::RenderSystem::Backend::Null) {
         state.SkipWithError("no display for a window");
         return;

@@ -349,6 +349,10 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
         }
         impl->ownsVideo = true;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // When drawing falls back to software, its window surface goes straight to the display:
+        // SDL would otherwise present it through a GL texture, which without a GPU costs more CPU
+        // than the frame itself.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         impl->window =
             SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                              windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -374,6 +378,8 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
             return false;
         }
         SDL_SetTextureScaleMode(impl->frame, SDL_ScaleModeNearest);
+        // The frame covers its letterbox whole: copied, not blended over the black bars' colour.
+        SDL_SetTextureBlendMode(impl->frame, SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
     impl->cache.Reset(impl->renderer);
