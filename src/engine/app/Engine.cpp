@@ -282,6 +282,9 @@ void Engine::PumpEvents() {
         if (e.type == SDL_QUIT) {
             quitRequested = true;
         }
+        if (e.type != SDL_POLLSENTINEL) {
+            lastInputAt = WallSeconds();
+        }
         if (sdlInput && !RouteToUi(e)) {
             sdlInput->Handle(e);
         }
@@ -360,7 +363,7 @@ void Engine::RunFrame() {
         services->Update(serviceDelta);
     };
     // Headless runs without a picture draw nothing, so simulation runs at full speed.
-    if (render->Kind() != RenderSystem::Backend::Null) {
+    if (render->Kind() != RenderSystem::Backend::Null && drawFrames) {
         hooks.draw = [this] {
             render->Draw(sceneManager->FrameScenes());
             render->Present();
@@ -386,8 +389,40 @@ void Engine::RunSeconds(double seconds) {
 }
 
 void Engine::Run(std::optional<std::int64_t> maxFrames) {
+    limiter.SetDisplayRate(render->DisplayRate());
+    limiter.SetPacedByDisplay(render->PacedByDisplay());
     while (!quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
+        if (options.headless || !sdlStarted) {
+            RunFrame();
+        } else {
+            RunWindowStep();
+        }
+    }
+}
+
+void Engine::RunWindowStep() {
+    const bool hidden = sdlInput && sdlInput->Hidden();
+    const bool paused = context.time.timeScale == 0;
+    const bool busy = sceneManager->Loading() || uiSystem->OverlayShowing();
+    auto ms = [](double seconds) { return static_cast<int>(seconds * 1000); };
+    switch (FrameLimiter::Decide(hidden, paused, busy, WallSeconds() - lastInputAt)) {
+    case FrameLimiter::Activity::Wait:
+        SDL_WaitEventTimeout(nullptr, ms(FrameLimiter::HiddenWait));
+        PumpEvents();
+        limiter.Restart();
+        break;
+    case FrameLimiter::Activity::TickOnly:
+        // The picture on screen is still the right one: the game only listens for input.
+        SDL_WaitEventTimeout(nullptr, ms(FrameLimiter::PausedTick));
+        drawFrames = false;
         RunFrame();
+        drawFrames = true;
+        limiter.Restart();
+        break;
+    case FrameLimiter::Activity::Draw:
+        RunFrame();
+        limiter.EndFrame();
+        break;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/EngineOptions.hpp"
+#include "engine/app/FrameLimiter.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/EngineContext.hpp"
 #include "engine/core/FrameLoop.hpp"
@@ -93,6 +94,8 @@ private:
     void SetUpFolders();
     void LoadConfig();
     void PumpEvents();
+    // One step of a windowed run: a frame drawn and paced, a paused frame's logic, or a wait.
+    void RunWindowStep();
     void ApplyInputSources();
     // True when the UI took the pointer event (a button or an advert overlay under it).
     bool RouteToUi(const SDL_Event& event);
@@ -121,6 +124,9 @@ private:
     std::chrono::steady_clock::time_point lastFrameAt;
     bool sdlStarted = false;
     bool quitRequested = false;
+    FrameLimiter limiter = FrameLimiter::System();
+    double lastInputAt = 0; // WallSeconds of the last event from the player or the window
+    bool drawFrames = true;
 };
 
 } // namespace engine

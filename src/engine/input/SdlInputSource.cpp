@@ -78,9 +78,18 @@ void SdlInputSource::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            LoseFocus();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            hidden = true;
             LoseFocus();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            hidden = false;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             SetWindowSize(event.window.data1, event.window.data2);
@@ -94,7 +103,11 @@ void SdlInputSource::Handle(const SDL_Event& event) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
+        hidden = true;
         LoseFocus();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        hidden = false;
         break;
     default:
         break;

@@ -27,6 +27,8 @@ public:
     // Set when focus was lost or the app went to the background; stays set until cleared.
     bool FocusLost() const { return focusLost; }
     void ClearFocusLost() { focusLost = false; }
+    // Minimized, hidden or in the background: nobody sees what is drawn.
+    bool Hidden() const { return hidden; }
 
 private:
     void LoseFocus();
@@ -37,6 +39,7 @@ private:
     int windowHeight;
     bool mouseDown = false;
     bool focusLost = false;
+    bool hidden = false;
     std::function<void(int, int)> resizeHandler;
 };
 

@@ -24,6 +24,10 @@ public:
     virtual Vec2 WindowToLogical(Vec2 windowPoint) const { return windowPoint; }
     // Off: every item is drawn straight from the atlas, as a reference for the cached drawing.
     virtual void SetCaching(bool /*enabled*/) {}
+    // Frames per second of the display showing the window; 0 when unknown or there is none.
+    virtual double DisplayRate() const { return 0; }
+    // True when presenting waits for the display's refresh (vsync).
+    virtual bool PacedByDisplay() const { return false; }
     // Ready-scaled textures held now.
     virtual std::size_t CachedTextures() const { return 0; }
 };

@@ -192,6 +192,14 @@ std::size_t RenderSystem::CachedTextures() const {
     return backend ? backend->CachedTextures() : 0;
 }
 
+double RenderSystem::DisplayRate() const {
+    return backend ? backend->DisplayRate() : 0;
+}
+
+bool RenderSystem::PacedByDisplay() const {
+    return backend && backend->PacedByDisplay();
+}
+
 void RenderSystem::SetRasterizeOnDemand(bool enabled) {
     onDemand = enabled;
 }

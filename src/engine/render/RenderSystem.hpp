@@ -91,6 +91,10 @@ public:
     void SetCaching(bool enabled);
     bool Caching() const { return caching; }
     std::size_t CachedTextures() const;
+    // The window's display: its frames per second (0 when unknown) and whether presenting waits
+    // for it (vsync).
+    double DisplayRate() const;
+    bool PacedByDisplay() const;
     // Frames whose pixels the backend made since Init.
     std::uint64_t FramesRasterized() const { return framesRasterized; }
 

@@ -420,6 +420,27 @@ std::size_t SdlBackend::CachedTextures() const {
     return impl->cache.Entries();
 }
 
+double SdlBackend::DisplayRate() const {
+    if (!impl->window) {
+        return 0;
+    }
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(impl->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+bool SdlBackend::PacedByDisplay() const {
+    SDL_RendererInfo info;
+    if (!impl->window || !impl->renderer || SDL_GetRendererInfo(impl->renderer, &info) != 0) {
+        return false;
+    }
+    // The software renderer reports vsync when asked for it, yet presents at once.
+    return (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
     if (!impl->renderer) {
         return;

@@ -27,6 +27,8 @@ public:
     Vec2 WindowToLogical(Vec2 windowPoint) const override;
     void SetCaching(bool enabled) override;
     std::size_t CachedTextures() const override;
+    double DisplayRate() const override;
+    bool PacedByDisplay() const override;
 
 private:
     struct Impl;
