@@ -1,5 +1,6 @@
 #include "engine/app/Launcher.hpp"
 #include "game/GameComponents.hpp"
+#include "launch/GameLaunch.hpp"
 
 #include <string>
 #include <vector>

@@ -21,12 +21,15 @@ std::vector<std::string> SplitWords(const std::string& text) {
     return words;
 }
 
+// Every character the word split below treats as a gap, form feeds and vertical tabs included.
+constexpr const char* Blanks = " \t\r\f\v";
+
 std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
+    const auto first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos) {
         return {};
     }
-    const auto last = text.find_last_not_of(" \t\r");
+    const auto last = text.find_last_not_of(Blanks);
     return std::string(text.substr(first, last - first + 1));
 }
 
@@ -223,7 +226,7 @@ void ArtParser::FrameLine(const std::string& content) {
     }
     std::string pixels = content;
     int repeat = 1;
-    const auto space = content.find_first_of(" \t");
+    const auto space = content.find_first_of(Blanks);
     if (space != std::string::npos) {
         const std::string rest = Trim(content.substr(space));
         if (rest.size() < 2 || rest[0] != '*') {

@@ -19,6 +19,7 @@ std::string CommandLine::Usage() {
            "  --scene NAME          start in this scene\n"
            "  --frames N            stop after N frames\n"
            "  --screenshot FILE     write the last frame as a PNG\n"
+           "  --dev-screenshots DIR save a numbered PNG into DIR every 2 s of real time\n"
            "  --input FILE          replay a recorded input file\n"
            "  --record FILE         record the player's input into FILE\n"
            "  --data-dir DIR        keep the progress store in DIR\n"
@@ -57,6 +58,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
         } else if (a == "--screenshot") {
             if (!value(c.screenshot)) {
+                return std::nullopt;
+            }
+        } else if (a == "--dev-screenshots") {
+            if (!value(c.devScreenshots)) {
                 return std::nullopt;
             }
         } else if (a == "--input") {

@@ -13,6 +13,8 @@ struct CommandLine {
     std::string scene;
     std::optional<std::int64_t> frames;
     std::string screenshot;
+    // A folder for the developer's periodic screenshots; empty: none are taken.
+    std::string devScreenshots;
     std::string input;
     std::string record;
     std::string dataDir;

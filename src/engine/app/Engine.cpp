@@ -24,9 +24,8 @@
 #include "engine/ui/UiSystem.hpp"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace engine {
@@ -36,18 +35,6 @@ namespace {
 constexpr double HeadlessFrame = 1.0 / 60.0; // s, fixed so headless runs repeat exactly
 constexpr double LongestFrame = 0.1;         // s; a stall (debugger, drag) counts as this much
 constexpr std::uint64_t DefaultSeed = 20261222;
-
-std::vector<Product> ProductsFrom(const nlohmann::json& config) {
-    std::vector<Product> out;
-    if (auto it = config.find("products"); it != config.end() && it->is_array()) {
-        for (const auto& p : *it) {
-            if (p.is_object() && p.contains("name") && p["name"].is_string()) {
-                out.push_back(Product{p["name"].get<std::string>(), p.value("price", std::string{})});
-            }
-        }
-    }
-    return out;
-}
 
 // The scene file's "layers": {"ignore": [[a, b], ...]} pairs that pass through each other.
 void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::string>& problems) {
@@ -124,8 +111,8 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     ServicesConfig sc;
     sc.dataFolder = options.dataDir;
     sc.version = options.version;
-    sc.applicationId = config.value("applicationId", std::string("com.fernhop.game"));
-    sc.products = ProductsFrom(config);
+    sc.applicationId = config.applicationId;
+    sc.products = config.products;
     if (options.headless && !options.localServices) {
         std::string error;
         auto script = ServiceScript::Parse(options.serviceScript, error);
@@ -179,10 +166,9 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
         RenderUiPainter painter(r);
         uiSystem->Draw(painter);
     });
-    if (!options.headless) {
-        sdlInput =
-            std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
-    }
+    // Also headless: it only translates events, and tests hand it window events.
+    sdlInput = std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
+    sdlInput->OnResize([this](int width, int height) { uiSystem->SetWindowSize(width, height); });
 
     templates = std::make_unique<TemplateLibrary>(options.assetsDir / "templates");
     loader = std::make_unique<SceneLoader>(context, *templates);
@@ -229,24 +215,8 @@ void Engine::SetUpFolders() {
 }
 
 void Engine::LoadConfig() {
-    std::filesystem::path file = options.assetsDir / "config.json";
-    std::ifstream in(file);
-    if (!in) {
-        context.log.Warning("no config at " + file.string() + "; using defaults");
-        config = nlohmann::json::object();
-        return;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        config = nlohmann::json::parse(text.str());
-        if (!config.is_object()) {
-            throw std::runtime_error("the top level must be an object");
-        }
-    } catch (const std::exception& e) {
-        context.log.Error(file.string() + ": " + e.what() + "; using defaults");
-        config = nlohmann::json::object();
-    }
+    config = GameConfig::Load(options.assetsDir / "config.json", context.log);
+    context.config = &config;
 }
 
 Scene& Engine::NewScene(const std::string& name) {
@@ -285,9 +255,7 @@ void Engine::PumpEvents() {
         if (e.type != SDL_POLLSENTINEL) {
             lastInputAt = WallSeconds();
         }
-        if (sdlInput && !RouteToUi(e)) {
-            sdlInput->Handle(e);
-        }
+        HandleEvent(e);
     }
     if (sdlInput && sdlInput->FocusLost()) {
         sdlInput->ClearFocusLost();
@@ -296,6 +264,12 @@ void Engine::PumpEvents() {
         if (onFocusLost) {
             onFocusLost(*this);
         }
+    }
+}
+
+void Engine::HandleEvent(const SDL_Event& e) {
+    if (!RouteToUi(e)) {
+        sdlInput->Handle(e);
     }
 }
 

@@ -5,8 +5,7 @@
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/EngineContext.hpp"
 #include "engine/core/FrameLoop.hpp"
-
-#include <nlohmann/json.hpp>
+#include "engine/services/GameConfig.hpp"
 
 #include <chrono>
 #include <functional>
@@ -59,7 +58,7 @@ public:
     TouchButtons& Touch() { return *touch; }
     RenderSystem& Render() { return *render; }
     UiSystem* Ui() { return context.ui; }
-    const nlohmann::json& Config() const { return config; }
+    const GameConfig& Config() const { return config; }
 
     // An empty scene built in code, replacing the loaded one.
     Scene& NewScene(const std::string& name);
@@ -77,6 +76,11 @@ public:
     void ReplayInput(std::shared_ptr<InputScript> script);
     const InputScript* Replaying() const { return replay.get(); }
     void RecordInput(std::shared_ptr<InputRecorder> recorder);
+
+    // One window event, as the event pump hands it on: pointer events to the UI first, the rest (and
+    // what the UI leaves) to the keys and touch buttons; a resize lays the UI and touch areas out again
+    // for the new letterbox.
+    void HandleEvent(const SDL_Event& event);
 
     // Called at the end of every frame (traces, tools).
     std::function<void(Engine&)> onFrameEnd;
@@ -104,7 +108,7 @@ private:
     EngineContext context;
     ComponentRegistry registry;
     FrameLoop loop{context};
-    nlohmann::json config;
+    GameConfig config;
     std::unique_ptr<TemplateLibrary> templates;
     std::unique_ptr<SceneLoader> loader;
     std::unique_ptr<SceneRegistry> sceneRegistry;

@@ -9,11 +9,15 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/scenes/TemplateLibrary.hpp"
+#include "engine/services/ServiceScript.hpp"
 #include "engine/store/ProgressStore.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 
 namespace engine {
@@ -57,6 +61,21 @@ int Launcher::CheckLevels(Engine& engine) {
     return problems == 0 ? 0 : 1;
 }
 
+namespace {
+
+// What is wrong with writing `file`, or an empty string. The file is created (or emptied) on the way,
+// as the run would do at its first frame anyway.
+std::string WriteProblem(const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        return "is a directory";
+    }
+    std::ofstream out(file, std::ios::trunc);
+    return out ? std::string() : std::strerror(errno);
+}
+
+} // namespace
+
 int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
     std::string error;
     auto cmd = CommandLine::Parse(args, error);
@@ -68,9 +87,22 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
         std::cout << CommandLine::Usage();
         return 0;
     }
+    if (!cmd->services.empty()) {
+        std::string problem;
+        if (!ServiceScript::Parse(cmd->services, problem)) {
+            std::cerr << "fernhop: --services: " << problem << "\n";
+            return 2;
+        }
+    }
+    if (!cmd->trace.empty()) {
+        if (std::string problem = WriteProblem(cmd->trace); !problem.empty()) {
+            std::cerr << "fernhop: cannot write the trace " << cmd->trace << ": " << problem << "\n";
+            return 2;
+        }
+    }
     EngineOptions options;
     options.headless = cmd->headless || cmd->checkLevels;
-    options.offscreen = !cmd->screenshot.empty();
+    options.offscreen = !cmd->screenshot.empty() || !cmd->devScreenshots.empty();
     options.dataDir = cmd->dataDir;
     options.serviceScript = cmd->services;
     options.seed = cmd->seed;
@@ -132,6 +164,12 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
         engine.RecordInput(recorder);
     }
     auto problems = engine.LoadScene(first);
+    if (!engine.ActiveScene()) {
+        // Running on would show an empty scene for ever.
+        std::cerr << "fernhop: the scene '" << first << "' could not be loaded"
+                  << (problems.empty() ? std::string() : ": " + problems.front()) << "\n";
+        return 2;
+    }
     if (script) {
         engine.ReplayInput(script);
     }

@@ -1,11 +1,17 @@
 #include "engine/audio/ClipCatalog.hpp"
 
+#include "engine/core/DataLimits.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
 
 namespace engine {
+
+namespace {
+constexpr int MaxClips = 10000; // index of a clip in the built sound bank
+}
 
 bool ClipCatalog::Load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -19,6 +25,10 @@ bool ClipCatalog::Load(const std::string& path, std::string& error) {
 }
 
 bool ClipCatalog::Parse(std::string_view text, const std::string& source, std::string& error) {
+    if (JsonNesting(text) > MaxJsonNesting) {
+        error = source + ": lists and objects nest too deep";
+        return false;
+    }
     nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) {
         error = source + ": not valid JSON";
@@ -45,12 +55,15 @@ bool ClipCatalog::Parse(std::string_view text, const std::string& source, std::s
             }
             return true;
         };
-        if (!field("index", [](const auto& v) { return v.is_number_integer(); }) ||
+        if (!field("index",
+                   [](const auto& v) {
+                       return v.is_number_integer() && WholeNumber(v.template get<double>(), 0, MaxClips);
+                   }) ||
             !field("name", [](const auto& v) { return v.is_string(); }) ||
             !field("file", [](const auto& v) { return v.is_string(); })) {
             return false;
         }
-        entry.index = item["index"].get<int>();
+        entry.index = *WholeNumber(item["index"].get<double>(), 0, MaxClips);
         entry.name = item["name"].get<std::string>();
         entry.file = item["file"].get<std::string>();
         if (item.contains("music")) {
@@ -60,7 +73,8 @@ bool ClipCatalog::Parse(std::string_view text, const std::string& source, std::s
             }
             entry.music = item["music"].get<bool>();
         }
-        if (item.contains("seconds") && item["seconds"].is_number()) {
+        if (item.contains("seconds") && item["seconds"].is_number() &&
+            WithinMagnitude(item["seconds"].get<double>())) {
             entry.seconds = item["seconds"].get<double>();
         }
         if (entry.name.empty()) {

@@ -20,6 +20,7 @@ class Services;
 class SceneManager;
 class RenderSystem;
 class UiSystem;
+struct GameConfig;
 
 // What the engine hands to every scene and component. The app owns the pointees; modules that
 // are not running (a test without audio, say) leave their pointer null.
@@ -37,6 +38,7 @@ struct EngineContext {
     SceneManager* scenes = nullptr;
     RenderSystem* render = nullptr;
     UiSystem* ui = nullptr;
+    const GameConfig* config = nullptr; // assets/config.json, read at start
     bool headless = true;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.hpp"
 
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Scene.hpp"
 
 namespace engine {
@@ -82,15 +83,15 @@ void GameObject::NotifyComponent(Component& c) {
     bool active = ActiveInHierarchy();
     if (active && !c.awoken) {
         c.awoken = true;
-        c.Awake();
+        GuardedCall(scene->Context().log, c, "Awake", [&] { c.Awake(); });
     }
     bool want = active && c.enabled && c.awoken;
     if (want && !c.enableNotified) {
         c.enableNotified = true;
-        c.OnEnable();
+        GuardedCall(scene->Context().log, c, "OnEnable", [&] { c.OnEnable(); });
     } else if (!want && c.enableNotified) {
         c.enableNotified = false;
-        c.OnDisable();
+        GuardedCall(scene->Context().log, c, "OnDisable", [&] { c.OnDisable(); });
     }
     if (!active) {
         scene->Tasks().StopAll(&c);

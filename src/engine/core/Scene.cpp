@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/FieldCopy.hpp"
+#include "engine/core/GuardedCall.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -10,16 +11,6 @@
 namespace engine {
 
 namespace {
-
-// A component's fault must not take the whole game down: log it and go on.
-template <class F> void Guarded(Log& log, const Component& c, const char* phase, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        log.Error(std::string(c.TypeName()) + "." + phase + " on '" + c.Object().Name() +
-                  "' failed: " + e.what());
-    }
-}
 
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -128,10 +119,10 @@ void Scene::FlushRemovals() {
                 }
                 if (c.enableNotified) {
                     c.enableNotified = false;
-                    Guarded(context->log, c, "OnDisable", [&] { c.OnDisable(); });
+                    GuardedCall(context->log, c, "OnDisable", [&] { c.OnDisable(); });
                 }
                 if (c.awoken) {
-                    Guarded(context->log, c, "OnDestroy", [&] { c.OnDestroy(); });
+                    GuardedCall(context->log, c, "OnDestroy", [&] { c.OnDestroy(); });
                 }
                 c.removed = true;
                 scheduler.StopAll(&c);
@@ -275,7 +266,7 @@ void Scene::FixedStep() {
     for (Component* c : snapshot) {
         if (c->started && !c->removed && c->enabled && !c->owner->removed && &c->owner->GetScene() == this &&
             c->owner->ActiveInHierarchy()) {
-            Guarded(context->log, *c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            GuardedCall(context->log, *c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
     }
     for (SceneSystem* s : systemOrder) {
@@ -294,13 +285,13 @@ void Scene::StartAndUpdate() {
         if (!c->started && c->awoken && !c->removed && c->enabled && !c->owner->removed && here(c) &&
             c->owner->ActiveInHierarchy()) {
             c->started = true;
-            Guarded(context->log, *c, "Start", [c] { c->Start(); });
+            GuardedCall(context->log, *c, "Start", [c] { c->Start(); });
         }
     }
     for (Component* c : snapshot) {
         if (c->started && !c->removed && c->enabled && !c->owner->removed && here(c) &&
             c->owner->ActiveInHierarchy()) {
-            Guarded(context->log, *c, "Update", [c] { c->Update(); });
+            GuardedCall(context->log, *c, "Update", [c] { c->Update(); });
         }
     }
 }

@@ -10,7 +10,9 @@ namespace engine {
 namespace {
 
 constexpr std::string_view headerLine = "fernhop-input 1";
-constexpr std::size_t levelHashLength = 64; // hex digits of a SHA-256
+constexpr std::size_t levelHashLength = 64;   // hex digits of a SHA-256
+constexpr std::int64_t maxFrame = 1000000000; // frames; over six months at 60 a second, and far from overflow
+constexpr std::size_t maxQuoted = 60;         // characters of a file's text repeated in an error
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -51,7 +53,12 @@ template <typename T> std::optional<T> ParseNumber(std::string_view text) {
     return value;
 }
 
+// A long line is cut short: an error message must stay one readable line.
 std::string Quoted(std::string_view text) {
+    if (text.size() > maxQuoted) {
+        return "'" + std::string(text.substr(0, maxQuoted)) + "...' (" + std::to_string(text.size()) +
+               " characters)";
+    }
     return "'" + std::string(text) + "'";
 }
 
@@ -136,6 +143,11 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
         if (!frame) {
             fail(lineNumber, "expected a frame number, 'seed' or 'level', found " + Quoted(first));
         }
+        if (*frame > maxFrame) {
+            fail(lineNumber, "frame " + std::to_string(*frame) +
+                                 " is past the last frame an input file may name (" +
+                                 std::to_string(maxFrame) + ")");
+        }
         entry.frame = *frame;
         if (!script.entries.empty() && entry.frame < script.entries.back().frame) {
             fail(lineNumber, "frame " + std::to_string(entry.frame) + " comes after frame " +
@@ -177,6 +189,10 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
 }
 
 InputScript InputScript::Load(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw InputScriptError(path.string(), 0, "is a directory, not an input file");
+    }
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
         throw InputScriptError(path.string(), 0, "cannot open the file");

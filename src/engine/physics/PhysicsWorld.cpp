@@ -300,6 +300,12 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         Vec2 p1 = buildPose.Apply(center + Vec2{h.x, -h.y});
         Vec2 p2 = buildPose.Apply(center + Vec2{h.x, h.y});
         Vec2 p3 = buildPose.Apply(center + Vec2{-h.x, h.y});
+        // A pose or size past float range (scales multiplied down a deep tree) would trip the physics
+        // engine's own checks, which end the program.
+        if (!std::isfinite(Vec2::Distance(p0, p2)) || !std::isfinite(p0.x + p0.y)) {
+            Refuse("size or position (with the object's scale) is not finite");
+            return;
+        }
         if (Vec2::Distance(p0, p1) < minExtent || Vec2::Distance(p0, p3) < minExtent) {
             Refuse("size (with the object's scale) is too small");
             return;
@@ -316,8 +322,13 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             Refuse("radius (with the object's scale) is too small");
             return;
         }
+        Vec2 c = buildPose.Apply(center);
+        if (!std::isfinite(r) || !std::isfinite(c.x) || !std::isfinite(c.y)) {
+            Refuse("radius or position (with the object's scale) is not finite");
+            return;
+        }
         b2CircleShape shape;
-        shape.m_p = ToB2(buildPose.Apply(center));
+        shape.m_p = ToB2(c);
         shape.m_radius = r;
         AddFixture(shape);
     }

@@ -1,5 +1,6 @@
 #include "engine/render/AnimatorController.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/render/AssetError.hpp"
 #include "engine/render/Atlas.hpp"
 
@@ -17,7 +18,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr float maxFps = 240; // frames per second; beyond this a clip is a typo
+constexpr float maxFps = 240;   // frames per second; beyond this a clip is a typo
+constexpr float maxSpeed = 100; // times a clip's own pace, either way; beyond this a state's speed is a typo
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
@@ -66,6 +68,9 @@ AnimatorController AnimatorController::Load(const std::string& path) {
 AnimatorController AnimatorController::Parse(std::string_view jsonText, const std::string& fileName) {
     AnimatorController c;
     c.source = fileName;
+    if (JsonNesting(jsonText) > MaxJsonNesting) {
+        c.Fail("", "lists and objects nest too deep");
+    }
     Json root = Json::parse(jsonText, nullptr, false);
     if (root.is_discarded()) {
         c.Fail("", "not valid JSON");
@@ -96,10 +101,10 @@ AnimatorController AnimatorController::Parse(std::string_view jsonText, const st
         if (it == o.end()) {
             return fallback;
         }
-        if (!it->is_number()) {
-            c.Fail(path + "." + key, "expected a number");
+        if (!it->is_number() || !WithinMagnitude(it->get<double>())) {
+            c.Fail(path + "." + key, "expected a number from -1e6 to 1e6");
         }
-        return it->get<float>();
+        return static_cast<float>(it->get<double>());
     };
 
     const Json& params = list("parameters");
@@ -127,8 +132,8 @@ AnimatorController AnimatorController::Parse(std::string_view jsonText, const st
         if (auto it = p.find("default"); it != p.end()) {
             if (it->is_boolean()) {
                 def = it->get<bool>() ? 1.0f : 0.0f;
-            } else if (it->is_number()) {
-                def = it->get<float>();
+            } else if (it->is_number() && WithinMagnitude(it->get<double>())) {
+                def = static_cast<float>(it->get<double>());
             } else {
                 c.Fail(path + ".default", "expected a number or true/false");
             }
@@ -176,6 +181,9 @@ AnimatorController AnimatorController::Parse(std::string_view jsonText, const st
             c.Fail(path + ".fps", "expected a number above 0 and at most 240");
         }
         state.speed = number(s, "speed", path, 1);
+        if (std::abs(state.speed) > maxSpeed) {
+            c.Fail(path + ".speed", "expected a number from -100 to 100");
+        }
         if (auto it = s.find("loop"); it != s.end()) {
             if (!it->is_boolean()) {
                 c.Fail(path + ".loop", "expected true or false");

@@ -1,5 +1,6 @@
 #include "engine/render/Atlas.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/render/AssetError.hpp"
 #include "engine/render/RgbaImage.hpp"
 
@@ -47,10 +48,10 @@ public:
 
     float Float(const Json& object, const std::string& key, const std::string& path) const {
         const Json& v = Member(object, key, path);
-        if (!v.is_number()) {
-            throw AssetError(file, Join(path, key), "expected a number");
+        if (!v.is_number() || !WithinMagnitude(v.get<double>())) {
+            throw AssetError(file, Join(path, key), "expected a number from -1e6 to 1e6");
         }
-        return v.get<float>();
+        return static_cast<float>(v.get<double>());
     }
 
     static std::string Join(const std::string& path, const std::string& key) {
@@ -117,6 +118,9 @@ Atlas Atlas::Load(const std::string& jsonPath, Pixels pixels) {
 
 Atlas Atlas::Parse(std::string_view jsonText, const std::string& fileName, const std::string& imageDirectory,
                    Pixels pixels) {
+    if (JsonNesting(jsonText) > MaxJsonNesting) {
+        throw AssetError(fileName, "", "lists and objects nest too deep");
+    }
     Json root = Json::parse(jsonText, nullptr, false);
     if (root.is_discarded()) {
         throw AssetError(fileName, "", "not valid JSON");

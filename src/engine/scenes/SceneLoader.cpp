@@ -2,9 +2,12 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Scene.hpp"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,6 +19,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int MaxTemplateDepth = 16; // templates inside templates; deeper means a cycle
+constexpr int MaxChildDepth = 32;    // objects inside objects within one file
 
 std::string Where(const std::string& file, const std::string& object, const std::string& field = {}) {
     std::string out = file + ": object '" + object + "'";
@@ -25,22 +29,28 @@ std::string Where(const std::string& file, const std::string& object, const std:
     return out;
 }
 
+// Numbers past the data limit (or past float range) are refused rather than turned into infinity.
 bool ReadFloat(const json& j, float& out) {
-    if (!j.is_number()) {
+    if (!j.is_number() || !WithinMagnitude(j.get<double>())) {
         return false;
     }
-    out = j.get<float>();
+    out = static_cast<float>(j.get<double>());
     return true;
+}
+
+std::optional<int> ReadInt(const json& j, int lo, int hi) {
+    return j.is_number() ? WholeNumber(j.get<double>(), lo, hi) : std::nullopt;
 }
 
 bool ReadVec3(const json& j, Vec3& out, float defaultZ) {
     if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
-        for (const auto& e : j) {
-            if (!e.is_number()) {
+        float c[3] = {0, 0, defaultZ};
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!ReadFloat(j[i], c[i])) {
                 return false;
             }
         }
-        out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
+        out = {c[0], c[1], c[2]};
         return true;
     }
     if (j.is_object() && j.contains("x") && j.contains("y")) {
@@ -143,7 +153,8 @@ struct SceneLoader::Build {
     std::vector<std::string> problems;
     std::map<std::string, GameObject*> byId; // objects by their "id", for "#id" references
     std::vector<PendingRef> refs;
-    int depth = 0;
+    int depth = 0;      // templates being built inside one another
+    int childDepth = 0; // children being built inside one another
 
     Build(SceneLoader& l, Scene& s) : loader(l), scene(s) {}
 
@@ -161,8 +172,8 @@ struct SceneLoader::Build {
             if (const json* j = Get(name)) {
                 if (j->is_boolean()) {
                     v = j->get<bool>();
-                } else if (j->is_number_integer() && (j->get<int>() == 0 || j->get<int>() == 1)) {
-                    v = j->get<int>() == 1;
+                } else if (auto n = j->is_number_integer() ? ReadInt(*j, 0, 1) : std::nullopt) {
+                    v = *n == 1;
                 } else {
                     Wrong(name, "true or false", *j);
                 }
@@ -170,10 +181,10 @@ struct SceneLoader::Build {
         }
         void Field(std::string_view name, int& v) override {
             if (const json* j = Get(name)) {
-                if (j->is_number_integer()) {
-                    v = j->get<int>();
-                } else if (j->is_number_float() && j->get<double>() == static_cast<int>(j->get<double>())) {
-                    v = static_cast<int>(j->get<double>());
+                if (auto n = ReadInt(*j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
+                    v = *n;
+                } else if (j->is_number() && std::floor(j->get<double>()) == j->get<double>()) {
+                    OutOfRange(name, *j, "integers must fit in 32 bits");
                 } else {
                     Wrong(name, "an integer", *j);
                 }
@@ -182,7 +193,8 @@ struct SceneLoader::Build {
         void Field(std::string_view name, float& v) override {
             if (const json* j = Get(name)) {
                 if (!ReadFloat(*j, v)) {
-                    Wrong(name, "a number", *j);
+                    j->is_number() ? OutOfRange(name, *j, "numbers must lie within ±1e6")
+                                   : Wrong(name, "a number", *j);
                 }
             }
         }
@@ -335,6 +347,10 @@ struct SceneLoader::Build {
             build.Problem(Where(file, object.Name(), std::string(name)) + ": expected " + expected +
                           ", got " + Describe(got));
         }
+        void OutOfRange(std::string_view name, const json& got, const char* rule) {
+            build.Problem(Where(file, object.Name(), std::string(name)) + ": " + got.dump() +
+                          " is out of range (" + rule + ")");
+        }
         PendingRef Ref(std::string_view name, std::string path) {
             PendingRef r;
             r.file = file;
@@ -380,7 +396,8 @@ struct SceneLoader::Build {
             if (ReadVec3(*p, v, 0)) {
                 t.SetLocalPosition(v);
             } else {
-                Problem(Where(file, o.Name(), "position") + ": expected [x, y] or [x, y, z]");
+                Problem(Where(file, o.Name(), "position") +
+                        ": expected [x, y] or [x, y, z], numbers within ±1e6");
             }
         }
         if (auto r = desc.find("rotation"); r != desc.end()) {
@@ -391,7 +408,8 @@ struct SceneLoader::Build {
             } else if (ReadVec3(*r, v, 0)) {
                 t.SetLocalRotation(Quat::Euler(v.x, v.y, v.z));
             } else {
-                Problem(Where(file, o.Name(), "rotation") + ": expected degrees or [x, y, z] degrees");
+                Problem(Where(file, o.Name(), "rotation") +
+                        ": expected degrees or [x, y, z] degrees, within ±1e6");
             }
         }
         if (auto s = desc.find("scale"); s != desc.end()) {
@@ -402,7 +420,7 @@ struct SceneLoader::Build {
             } else if (ReadVec3(*s, v, 1)) {
                 t.SetLocalScale(v);
             } else {
-                Problem(Where(file, o.Name(), "scale") + ": expected a number or [x, y(, z)]");
+                Problem(Where(file, o.Name(), "scale") + ": expected a number or [x, y(, z)], within ±1e6");
             }
         }
     }
@@ -417,8 +435,8 @@ struct SceneLoader::Build {
                              : Problem(Where(file, o.Name(), "tag") + ": expected a string");
         }
         if (auto l = desc.find("layer"); l != desc.end()) {
-            if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() < 32) {
-                o.SetLayer(l->get<int>());
+            if (auto n = l->is_number_integer() ? ReadInt(*l, 0, 31) : std::nullopt) {
+                o.SetLayer(*n);
             } else {
                 Problem(Where(file, o.Name(), "layer") + ": expected an integer from 0 to 31");
             }
@@ -550,10 +568,15 @@ struct SceneLoader::Build {
         if (auto ch = desc.find("children"); ch != desc.end()) {
             if (!ch->is_array()) {
                 Problem(Where(file, o->Name(), "children") + ": expected a list");
+            } else if (childDepth >= MaxChildDepth) {
+                Problem(Where(file, o->Name(), "children") + ": objects nest deeper than " +
+                        std::to_string(MaxChildDepth) + " levels");
             } else {
+                ++childDepth;
                 for (const auto& cd : *ch) {
                     Object(cd, o, file, ownScope);
                 }
+                --childDepth;
             }
         }
         return o;

@@ -1,5 +1,6 @@
 #include "engine/scenes/SceneManager.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
@@ -57,9 +58,10 @@ nlohmann::json SceneManager::ReadDocument(const std::filesystem::path& file) con
     }
     std::stringstream text;
     text << in.rdbuf();
+    CheckJsonNesting(text.view(), file.string());
     try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        return nlohmann::json::parse(text.view());
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/scenes/TemplateLibrary.hpp"
 
+#include "engine/core/DataLimits.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -30,9 +32,13 @@ const TemplateLibrary::Entry* TemplateLibrary::Find(const std::string& name, std
     std::stringstream text;
     text << in.rdbuf();
     try {
-        auto doc = nlohmann::json::parse(text.str());
+        CheckJsonNesting(text.view(), file.string());
+        auto doc = nlohmann::json::parse(text.view());
         return &(cache[name] = Entry{std::move(doc), file.string()});
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+        return nullptr;
+    } catch (const nlohmann::json::exception& e) {
         error = file.string() + ": not valid JSON: " + e.what();
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "engine/scenes/TiledImporter.hpp"
 
+#include "engine/core/DataLimits.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -16,6 +18,13 @@ using nlohmann::json;
 
 constexpr std::uint32_t FlipFlags = 0xE0000000u; // Tiled keeps flips in the top bits of a tile id
 constexpr int MaxMapSide = 4096;                 // tiles; larger maps are refused, not allocated
+constexpr int MaxMapCells = 1 << 20;             // tiles in one layer (width × height)
+constexpr int MaxTileRuns = 20000;              // runs of one tile in a row, over all layers: one sprite each
+constexpr std::size_t MaxOutlineEdges = 200000; // cell edges on the outlines of one layer's terrain
+constexpr std::size_t MaxObjects = 10000;       // objects over all object layers
+constexpr int MaxObjectId = 1000000000;         // Tiled's object ids count up from 1
+constexpr std::uint32_t MaxGid = 1u << 28;      // first ids and tile counts of tilesets; flags sit above
+constexpr int MaxListIndex = 1000;              // "field[N]" properties: entries of one list
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error(file.string() + ": " + what);
@@ -28,11 +37,49 @@ json ReadJson(const std::filesystem::path& file, const std::string& what) {
     }
     std::stringstream text;
     text << in.rdbuf();
+    CheckJsonNesting(text.view(), file.string());
     try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
+        return json::parse(text.view());
+    } catch (const json::exception& e) {
         throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
     }
+}
+
+// Checked reads of one map object's fields; a refusal names the file, the object and the field.
+std::string Text(const json& o, const char* key, std::string fallback, const std::filesystem::path& file,
+                 const std::string& where) {
+    auto it = o.find(key);
+    if (it == o.end()) {
+        return fallback;
+    }
+    if (!it->is_string()) {
+        Fail(file, where + ": \"" + key + "\" must be a text");
+    }
+    return it->get<std::string>();
+}
+
+float Real(const json& o, const char* key, const std::filesystem::path& file, const std::string& where) {
+    auto it = o.find(key);
+    if (it == o.end()) {
+        return 0.0f;
+    }
+    if (!it->is_number() || !WithinMagnitude(it->get<double>())) {
+        Fail(file, where + ": \"" + key + "\" must be a number within ±1e6");
+    }
+    return static_cast<float>(it->get<double>());
+}
+
+int ObjectId(const json& o, const std::filesystem::path& file, const std::string& where) {
+    auto it = o.find("id");
+    if (it == o.end()) {
+        return 0;
+    }
+    std::optional<int> id =
+        it->is_number_integer() ? WholeNumber(it->get<double>(), 1, MaxObjectId) : std::nullopt;
+    if (!id) {
+        Fail(file, where + ": \"id\" must be a whole number from 1 to " + std::to_string(MaxObjectId));
+    }
+    return *id;
 }
 
 struct TileInfo {
@@ -61,8 +108,9 @@ const json* Property(const json& owner, const std::string& name) {
 
 Tileset LoadTileset(const json& ref, const std::filesystem::path& mapFile) {
     Tileset ts;
-    if (!ref.is_object() || !ref.contains("firstgid") || !ref["firstgid"].is_number_unsigned()) {
-        Fail(mapFile, "a tileset entry needs a \"firstgid\"");
+    if (!ref.is_object() || !ref.contains("firstgid") || !ref["firstgid"].is_number_unsigned() ||
+        ref["firstgid"].get<std::uint64_t>() > MaxGid) {
+        Fail(mapFile, "a tileset entry needs a \"firstgid\" from 0 to " + std::to_string(MaxGid));
     }
     ts.firstGid = ref["firstgid"].get<std::uint32_t>();
     json def = ref;
@@ -78,14 +126,16 @@ Tileset LoadTileset(const json& ref, const std::filesystem::path& mapFile) {
             Fail(mapFile, std::string("tileset '") + ref["source"].get<std::string>() + "': " + e.what());
         }
     }
-    if (!def.is_object() || !def.contains("tilecount") || !def["tilecount"].is_number_unsigned()) {
-        Fail(where, "a tileset needs a \"tilecount\"");
+    if (!def.is_object() || !def.contains("tilecount") || !def["tilecount"].is_number_unsigned() ||
+        def["tilecount"].get<std::uint64_t>() > MaxGid) {
+        Fail(where, "a tileset needs a \"tilecount\" from 0 to " + std::to_string(MaxGid));
     }
     ts.count = def["tilecount"].get<std::uint32_t>();
     if (auto tiles = def.find("tiles"); tiles != def.end() && tiles->is_array()) {
         for (const auto& t : *tiles) {
-            if (!t.is_object() || !t.contains("id") || !t["id"].is_number_unsigned()) {
-                Fail(where, "each tile needs an \"id\"");
+            if (!t.is_object() || !t.contains("id") || !t["id"].is_number_unsigned() ||
+                t["id"].get<std::uint64_t>() >= ts.count) {
+                Fail(where, "each tile needs an \"id\" below the tile count");
             }
             TileInfo info;
             if (const json* s = Property(t, "sprite"); s && s->is_string()) {
@@ -93,8 +143,8 @@ Tileset LoadTileset(const json& ref, const std::filesystem::path& mapFile) {
             }
             if (const json* s = Property(t, "solid"); s) {
                 if (!s->is_boolean()) {
-                    Fail(where,
-                         "tile " + std::to_string(t["id"].get<int>()) + ": property 'solid' must be a bool");
+                    Fail(where, "tile " + std::to_string(t["id"].get<std::uint32_t>()) +
+                                    ": property 'solid' must be a bool");
                 }
                 info.solid = s->get<bool>();
             }
@@ -176,9 +226,21 @@ std::vector<std::vector<std::pair<int, int>>> Outlines(const std::vector<std::ui
     return loops;
 }
 
-} // namespace
+// The cell edges Outlines would walk, counted before it builds them.
+std::size_t OutlineEdges(const std::vector<std::uint8_t>& solid, int w, int h) {
+    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && solid[y * w + x]; };
+    std::size_t edges = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (at(x, y)) {
+                edges += !at(x, y - 1) + !at(x, y + 1) + !at(x - 1, y) + !at(x + 1, y);
+            }
+        }
+    }
+    return edges;
+}
 
-json TiledImporter::Import(const std::filesystem::path& mapFile) {
+json ImportMap(const std::filesystem::path& mapFile) {
     json map = ReadJson(mapFile, "map");
     if (!map.is_object() || map.value("type", std::string{}) != "map") {
         Fail(mapFile, "not a Tiled map (\"type\" must be \"map\")");
@@ -193,6 +255,9 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
         }
     }
     const int width = map["width"].get<int>(), height = map["height"].get<int>();
+    if (static_cast<long long>(width) * height > MaxMapCells) {
+        Fail(mapFile, "the map has more than " + std::to_string(MaxMapCells) + " tiles (width × height)");
+    }
     const float tw = map["tilewidth"].get<float>(), th = map["tileheight"].get<float>();
 
     std::vector<Tileset> tilesets;
@@ -248,22 +313,41 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
     if (layers == map.end() || !layers->is_array()) {
         Fail(mapFile, "a map needs \"layers\"");
     }
+    std::size_t objectCount = 0;
     for (const auto& layer : *layers) {
-        if (layer.value("type", std::string{}) != "objectgroup" || !layer.contains("objects")) {
+        if (!layer.is_object()) {
+            Fail(mapFile, "each layer must be a JSON object");
+        }
+        const std::string where = "layer '" + Text(layer, "name", "layer", mapFile, "a layer") + "'";
+        if (Text(layer, "type", {}, mapFile, where) != "objectgroup" || !layer.contains("objects")) {
             continue;
         }
+        if (!layer["objects"].is_array()) {
+            Fail(mapFile, where + ": \"objects\" must be a list");
+        }
+        objectCount += layer["objects"].size();
+        if (objectCount > MaxObjects) {
+            Fail(mapFile, "the map holds more than " + std::to_string(MaxObjects) + " objects");
+        }
         for (const auto& o : layer["objects"]) {
-            std::string base = o.value("name", std::string{});
-            if (base.empty()) {
-                base = o.value("class", o.value("type", std::string("object")));
+            if (!o.is_object()) {
+                Fail(mapFile, where + ": each object must be a JSON object");
             }
-            nameOfId[o.value("id", 0)] = base;
-            ids.insert(o.value("id", 0));
+            std::string base = Text(o, "name", {}, mapFile, where + ": an object");
+            const std::string objectWhere = "object '" + base + "'";
+            if (base.empty()) {
+                base =
+                    Text(o, "class", Text(o, "type", "object", mapFile, objectWhere), mapFile, objectWhere);
+            }
+            const int id = ObjectId(o, mapFile, objectWhere);
+            nameOfId[id] = base;
+            ids.insert(id);
         }
     }
     auto idOf = [](int id) { return "tiled" + std::to_string(id); };
 
     int terrainCount = 0;
+    int tileRuns = 0;
     for (const auto& layer : *layers) {
         std::string type = layer.value("type", std::string{});
         std::string layerName = layer.value("name", std::string("layer"));
@@ -284,7 +368,11 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
                 sorting = p->get<std::string>();
             }
             if (const json* p = Property(layer, "layer"); p && p->is_number_integer()) {
-                physicsLayer = p->get<int>();
+                std::optional<int> n = WholeNumber(p->get<double>(), 0, 31);
+                if (!n) {
+                    Fail(mapFile, "layer '" + layerName + "': property 'layer' must be from 0 to 31");
+                }
+                physicsLayer = *n;
             }
             if (const json* p = Property(layer, "solid"); p && p->is_boolean()) {
                 layerSolid = p->get<bool>();
@@ -295,8 +383,8 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
                 int x = 0;
                 while (x < width) {
                     const json& cell = (*data)[static_cast<std::size_t>(y * width + x)];
-                    if (!cell.is_number_unsigned()) {
-                        Fail(mapFile, "layer '" + layerName + "': tile ids must be whole numbers");
+                    if (!cell.is_number_unsigned() || cell.get<std::uint64_t>() > 0xFFFFFFFFu) {
+                        Fail(mapFile, "layer '" + layerName + "': tile ids must be whole numbers of 32 bits");
                     }
                     std::uint32_t gid = cell.get<std::uint32_t>() & ~FlipFlags;
                     if (gid == 0) {
@@ -308,10 +396,17 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
                         Fail(mapFile, "layer '" + layerName + "': tile id " + std::to_string(gid) +
                                           " is in no tileset (missing tileset?)");
                     }
+                    if (++tileRuns > MaxTileRuns) {
+                        Fail(mapFile, "layer '" + layerName + "': more than " + std::to_string(MaxTileRuns) +
+                                          " runs of tiles in the map's rows");
+                    }
                     int run = 1;
-                    while (x + run < width &&
-                           ((*data)[static_cast<std::size_t>(y * width + x + run)].get<std::uint32_t>() &
-                            ~FlipFlags) == gid) {
+                    while (x + run < width) {
+                        const json& next = (*data)[static_cast<std::size_t>(y * width + x + run)];
+                        if (!next.is_number_unsigned() ||
+                            (next.get<std::uint64_t>() & ~std::uint64_t{FlipFlags}) != gid) {
+                            break;
+                        }
                         ++run;
                     }
                     for (int i = 0; i < run; ++i) {
@@ -330,6 +425,10 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
                     }
                     x += run;
                 }
+            }
+            if (OutlineEdges(solid, width, height) > MaxOutlineEdges) {
+                Fail(mapFile, "layer '" + layerName + "': the terrain's outlines have more than " +
+                                  std::to_string(MaxOutlineEdges) + " tile edges");
             }
             json children = json::array();
             int loopIndex = 0;
@@ -360,22 +459,23 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
             objects.push_back(std::move(root));
         } else if (type == "objectgroup") {
             for (const auto& o : layer.value("objects", json::array())) {
-                int id = o.value("id", 0);
+                int id = o.contains("id") ? o["id"].get<int>() : 0; // checked above
                 std::string name = nameOfId[id];
-                std::string cls = o.value("class", o.value("type", std::string{}));
+                const std::string where = "object '" + name + "'";
+                std::string cls = Text(o, "class", Text(o, "type", {}, mapFile, where), mapFile, where);
                 if (cls.empty()) {
                     Fail(mapFile, "layer '" + layerName + "': object '" + name +
                                       "' has no class (the template to copy)");
                 }
-                float x = o.value("x", 0.0f), y = o.value("y", 0.0f), w = o.value("width", 0.0f),
-                      h = o.value("height", 0.0f);
+                float x = Real(o, "x", mapFile, where), y = Real(o, "y", mapFile, where),
+                      w = Real(o, "width", mapFile, where), h = Real(o, "height", mapFile, where);
                 // Tile objects hang up from their bottom-left corner; rectangles down from their top-left.
                 float cy = o.contains("gid") ? y - h / 2 : y + h / 2;
                 json obj = {{"name", name},
                             {"id", idOf(id)},
                             {"template", cls},
                             {"position", {(x + w / 2) / tw, height - cy / th}}};
-                if (float r = o.value("rotation", 0.0f); r != 0) {
+                if (float r = Real(o, "rotation", mapFile, where); r != 0) {
                     obj["rotation"] = -r;
                 }
                 if (o.contains("visible") && o["visible"].is_boolean() && !o["visible"].get<bool>()) {
@@ -383,23 +483,36 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
                 }
                 json fields = json::object();
                 std::map<std::string, std::map<int, json>> lists; // "Comp.field" → index → value
-                for (const auto& p : o.value("properties", json::array())) {
-                    std::string pname = p.value("name", std::string{});
-                    std::string ptype = p.value("type", std::string("string"));
+                const json properties = o.value("properties", json::array());
+                if (!properties.is_array()) {
+                    Fail(mapFile, where + ": \"properties\" must be a list");
+                }
+                for (const auto& p : properties) {
+                    if (!p.is_object()) {
+                        Fail(mapFile, where + ": each property must be a JSON object");
+                    }
+                    std::string pname = Text(p, "name", {}, mapFile, where + ": a property");
+                    std::string ptype =
+                        Text(p, "type", "string", mapFile, where + ": property '" + pname + "'");
                     json value = p.value("value", json());
                     if (ptype == "object") {
-                        int target = value.is_number_integer() ? value.get<int>() : 0;
-                        if (target != 0 && !ids.count(target)) {
+                        std::optional<int> target = value.is_number_integer()
+                                                        ? WholeNumber(value.get<double>(), 0, MaxObjectId)
+                                                        : std::optional<int>(0);
+                        if (!target) {
+                            Fail(mapFile, where + ": property '" + pname + "' must be an object id");
+                        }
+                        if (*target != 0 && !ids.count(*target)) {
                             Fail(mapFile, "object '" + name + "': property '" + pname +
-                                              "' refers to object " + std::to_string(target) +
+                                              "' refers to object " + std::to_string(*target) +
                                               ", which the map does not hold");
                         }
-                        value = target == 0 ? json(nullptr) : json("#" + idOf(target));
+                        value = *target == 0 ? json(nullptr) : json("#" + idOf(*target));
                     } else if (ptype == "color" && value.is_string()) {
                         value = ColourFromTiled(value.get<std::string>());
                     }
                     if (ptype == "class") {
-                        std::string component = p.value("propertytype", std::string{});
+                        std::string component = Text(p, "propertytype", {}, mapFile, where);
                         if (component.empty() || !value.is_object()) {
                             Fail(mapFile, "object '" + name + "': class property '" + pname +
                                               "' needs a component type");
@@ -424,6 +537,9 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
                         int index = 0;
                         try {
                             index = std::stoi(field.substr(bracket + 1));
+                            if (index < 0 || index >= MaxListIndex) {
+                                throw std::out_of_range("list index");
+                            }
                         } catch (const std::exception&) {
                             Fail(mapFile,
                                  "object '" + name + "': property '" + pname + "' has a bad list index");
@@ -451,6 +567,17 @@ json TiledImporter::Import(const std::filesystem::path& mapFile) {
     doc["objects"] = std::move(objects);
     doc["source"] = {{"width", width}, {"height", height}};
     return doc;
+}
+
+} // namespace
+
+json TiledImporter::Import(const std::filesystem::path& mapFile) {
+    try {
+        return ImportMap(mapFile);
+    } catch (const json::exception& e) {
+        // A value of a kind the reads above did not expect: still an error about this file.
+        Fail(mapFile, std::string("unexpected value: ") + e.what());
+    }
 }
 
 } // namespace engine

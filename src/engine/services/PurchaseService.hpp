@@ -12,6 +12,7 @@ namespace engine {
 struct Product {
     std::string name;
     std::string priceText;
+    int coins = 0; // what one purchase credits
 };
 
 // The in-app purchase service. Outcomes arrive as events from Update, on the main thread.

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int BusyTimeout = 1000;             // ms; waiting for another connection that holds the write lock
 constexpr std::size_t MaxProblemLength = 200; // characters of an integrity report kept for the log
+// pages; the log is copied into the file once it holds this many, and cut back to this size after,
+// so it stays small between flushes instead of growing a page per write.
+constexpr int LogPages = 64;
 
 constexpr const char* SchemaSql = "CREATE TABLE IF NOT EXISTS progress ("
                                   "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
@@ -165,6 +168,12 @@ ProgressDatabase::Opened ProgressDatabase::Open(const std::filesystem::path& fil
     if (code != SQLITE_OK) {
         return fail(code, false, "synchronous mode");
     }
+    sqlite3_wal_autocheckpoint(raw, LogPages);
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(LogPages * 4096);
+    code = sqlite3_exec(raw, limit.c_str(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        return fail(code, false, "log size limit");
+    }
 
     if (!tableExists) {
         code = sqlite3_exec(raw, SchemaSql, nullptr, nullptr, nullptr);
@@ -199,6 +208,57 @@ std::string ProgressDatabase::Write(std::string_view key, int value) {
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
     return problem;
+}
+
+std::map<std::string, int, std::less<>> ProgressDatabase::ReadOnly(const std::filesystem::path& file,
+                                                                   std::string& problem) {
+    std::map<std::string, int, std::less<>> values;
+    sqlite3* raw = nullptr;
+    int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> connection(raw, &sqlite3_close_v2);
+    if (code != SQLITE_OK) {
+        problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
+        return values;
+    }
+    sqlite3_busy_timeout(raw, BusyTimeout);
+    Statement select = Prepare(raw, SelectSql, code);
+    if (code != SQLITE_OK) {
+        problem = sqlite3_errmsg(raw);
+        return values;
+    }
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+        const sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
+        if (sqlite3_column_type(select.get(), 1) == SQLITE_INTEGER &&
+            value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max()) {
+            values.insert_or_assign(ColumnText(select.get(), 0), static_cast<int>(value));
+        }
+    }
+    if (code != SQLITE_DONE) {
+        problem = sqlite3_errmsg(raw);
+    }
+    return values;
+}
+
+std::string ProgressDatabase::WriteAll(const std::map<std::string, int, std::less<>>& values) {
+    if (values.size() == 1) {
+        return Write(values.begin()->first, values.begin()->second);
+    }
+    if (sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return sqlite3_errmsg(connection);
+    }
+    for (const auto& [key, value] : values) {
+        if (std::string problem = Write(key, value); !problem.empty()) {
+            sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+            return problem;
+        }
+    }
+    if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string problem = sqlite3_errmsg(connection);
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        return problem;
+    }
+    return {};
 }
 
 std::string ProgressDatabase::Checkpoint() {

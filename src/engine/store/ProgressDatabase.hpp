@@ -38,8 +38,15 @@ public:
     ProgressDatabase(const ProgressDatabase&) = delete;
     ProgressDatabase& operator=(const ProgressDatabase&) = delete;
 
+    // Reads every row of `file` without writing anything, for a run that must leave the file to
+    // another process. Sets `problem` and returns what it has if the file cannot be read.
+    static std::map<std::string, int, std::less<>> ReadOnly(const std::filesystem::path& file,
+                                                            std::string& problem);
+
     // Commits one value before returning. Returns an empty string on success, else the reason.
     std::string Write(std::string_view key, int value);
+    // Commits all `values` in one transaction, or none of them. Returns the reason on failure.
+    std::string WriteAll(const std::map<std::string, int, std::less<>>& values);
     // Copies the log into the database file and syncs both to the disk.
     std::string Checkpoint();
 

@@ -5,12 +5,18 @@
 #include <chrono>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace engine {
 
 namespace {
 
 constexpr const char* FileName = "progress.db";
-constexpr int MaxDamagedNames = 1000; // names; tried for the damaged copies of one second
+constexpr const char* LockName = "progress.db.lock"; // held by the process that owns the folder
+constexpr std::size_t MaxKeysNamed = 10;             // keys listed in a log line about lost values
+constexpr int MaxDamagedNames = 1000;                // names; tried for the damaged copies of one second
 // SQLite keeps these next to the database; they belong to whichever main file they sit beside.
 constexpr const char* SidecarSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -67,13 +73,45 @@ std::string MoveAside(const std::filesystem::path& file, const std::filesystem::
     return {};
 }
 
+// Takes the folder's lock without waiting. Returns the held descriptor, -1 when another process
+// holds it, or -2 (with `problem` set) when the lock file cannot be made.
+int TakeLock(const std::filesystem::path& file, std::string& problem) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = std::error_code(errno, std::generic_category()).message();
+        return -2;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            return -1;
+        }
+        problem = std::error_code(error, std::generic_category()).message();
+        return -2;
+    }
+    return fd;
+}
+
+std::string KeyList(const std::map<std::string, int, std::less<>>& keys) {
+    std::string out;
+    std::size_t named = 0;
+    for (const auto& [key, value] : keys) {
+        if (named++ == MaxKeysNamed) {
+            return out + ", ...";
+        }
+        out += (out.empty() ? "\"" : ", \"") + key + "\"";
+    }
+    return out;
+}
+
 } // namespace
 
 std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& directory, Log& log) {
     auto inMemory = [&](const std::string& reason) {
         log.Error("Progress store: cannot use " + Quoted(directory) + " (" + reason +
                   "); keeping progress in memory only, nothing will be saved this run");
-        return std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, {}));
+        return std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, {}, -1));
     };
 
     std::error_code error;
@@ -83,11 +121,30 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& 
     }
 
     const std::filesystem::path file = directory / FileName;
+    std::string lockProblem;
+    const int lock = TakeLock(directory / LockName, lockProblem);
+    if (lock == -2) {
+        return inMemory("its lock file: " + lockProblem);
+    }
+    if (lock == -1) {
+        // Two processes writing one folder would overwrite each other's counters. This one shows the
+        // progress as it was and leaves the file, damaged or not, to the process that owns it.
+        std::string readProblem;
+        auto values = ProgressDatabase::ReadOnly(file, readProblem);
+        log.Error("Progress store: " + Quoted(directory) +
+                  " is in use by another running copy of the game; this one shows the " +
+                  std::to_string(values.size()) +
+                  " saved values but keeps its progress in memory only and saves nothing" +
+                  (readProblem.empty() ? std::string() : " (reading: " + readProblem + ")"));
+        return std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, std::move(values), -1));
+    }
+    auto release = [&] { ::close(lock); };
     ProgressDatabase::Opened opened = ProgressDatabase::Open(file);
     if (opened.status == ProgressDatabase::Status::Damaged) {
         const std::filesystem::path damaged = FreeDamagedName(file);
         const std::string moveProblem = MoveAside(file, damaged);
         if (!moveProblem.empty()) {
+            release();
             return inMemory(Quoted(file) + " is damaged (" + opened.problem +
                             ") and could not be moved aside: " + moveProblem);
         }
@@ -96,6 +153,7 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& 
         opened = ProgressDatabase::Open(file);
     }
     if (opened.status != ProgressDatabase::Status::Ready) {
+        release();
         return inMemory(Quoted(file) + ": " + opened.problem);
     }
 
@@ -105,15 +163,49 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& 
     log.Info("Progress store: " + Quoted(file) + " opened with " + std::to_string(opened.values.size()) +
              " keys");
     return std::unique_ptr<ProgressStore>(
-        new ProgressStore(log, file, std::move(opened.database), std::move(opened.values)));
+        new ProgressStore(log, file, std::move(opened.database), std::move(opened.values), lock));
 }
 
 ProgressStore::ProgressStore(Log& storeLog, std::filesystem::path file,
                              std::unique_ptr<ProgressDatabase> opened,
-                             std::map<std::string, int, std::less<>> loaded)
-    : log(storeLog), path(std::move(file)), database(std::move(opened)), values(std::move(loaded)) {}
+                             std::map<std::string, int, std::less<>> loaded, int heldLock)
+    : log(storeLog), path(std::move(file)), database(std::move(opened)), values(std::move(loaded)),
+      lock(heldLock) {}
 
-ProgressStore::~ProgressStore() = default;
+ProgressStore::~ProgressStore() {
+    SaveUnsaved("at exit");
+    if (!unsaved.empty()) {
+        log.Error("Progress store: " + std::to_string(unsaved.size()) + " values could not be saved to " +
+                  Quoted(path) + " and are lost: " + KeyList(unsaved));
+    }
+    database.reset();
+    if (lock >= 0) {
+        ::close(lock);
+    }
+}
+
+void ProgressStore::SaveUnsaved(std::string_view reason) {
+    if (!database || unsaved.empty()) {
+        return;
+    }
+    const std::string problem = database->WriteAll(unsaved);
+    if (problem.empty()) {
+        if (failing) {
+            log.Info("Progress store: saving to " + Quoted(path) + " works again; saved the " +
+                     std::to_string(unsaved.size()) + " values that were waiting (" + std::string(reason) +
+                     ")");
+        }
+        unsaved.clear();
+        failing = false;
+        return;
+    }
+    if (!failing) {
+        // Once per run of failures: the game may write many times a second.
+        log.Error("Progress store: could not save " + KeyList(unsaved) + " to " + Quoted(path) + " (" +
+                  problem + "); kept in memory and tried again at the next write, at a flush and at exit");
+    }
+    failing = true;
+}
 
 int ProgressStore::GetInt(std::string_view key, int defaultValue) const {
     const auto found = values.find(key);
@@ -125,22 +217,10 @@ bool ProgressStore::HasKey(std::string_view key) const {
 }
 
 void ProgressStore::SetInt(std::string_view key, int value) {
+    values.insert_or_assign(std::string(key), value);
     if (database) {
-        const std::string problem = database->Write(key, value);
-        if (!problem.empty() && !writeFailing) {
-            // Once per run of failures: the game may write many times a second.
-            log.Error("Progress store: could not save \"" + std::string(key) + "\" to " + Quoted(path) +
-                      " (" + problem + "); values are kept in memory for now");
-        } else if (problem.empty() && writeFailing) {
-            log.Info("Progress store: saving to " + Quoted(path) + " works again");
-        }
-        writeFailing = !problem.empty();
-    }
-    const auto found = values.find(key);
-    if (found != values.end()) {
-        found->second = value;
-    } else {
-        values.emplace(std::string(key), value);
+        unsaved.insert_or_assign(std::string(key), value);
+        SaveUnsaved("at the next write");
     }
 }
 
@@ -148,6 +228,7 @@ void ProgressStore::Flush() {
     if (!database) {
         return;
     }
+    SaveUnsaved("at a flush");
     const std::string problem = database->Checkpoint();
     if (!problem.empty()) {
         log.Warning("Progress store: flushing " + Quoted(path) + " failed (" + problem + ")");

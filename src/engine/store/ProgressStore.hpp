@@ -19,11 +19,15 @@ class ProgressDatabase;
 // Every write is committed before SetInt returns, so it survives the process being killed;
 // Flush additionally forces everything to the disk itself (power loss). Reads come from a
 // cache of the whole table, loaded once when the store opens.
+// A write that fails (a full disk) waits in memory and is tried again at the next write, at Flush
+// and when the store closes, until it is saved.
+// One process at a time owns a data folder: a second one reads the progress there but saves nothing.
 // Used from the main thread only.
 class ProgressStore {
 public:
     // Opens (or creates) `directory`/progress.db. Never fails: a damaged file is moved aside and
-    // a fresh one started; an unusable directory gives a store that lives in memory only.
+    // a fresh one started; an unusable directory, or one another process is using, gives a store
+    // that lives in memory only.
     static std::unique_ptr<ProgressStore> Open(const std::filesystem::path& directory, Log& log);
 
     ~ProgressStore();
@@ -38,19 +42,27 @@ public:
     // Every key with its value, sorted by key.
     std::vector<std::pair<std::string, int>> All() const;
 
+    // Keys whose last value is not saved yet.
+    std::size_t UnsavedCount() const { return unsaved.size(); }
+
     // The database file; empty when the store lives in memory only.
     std::filesystem::path Path() const { return path; }
     bool IsPersistent() const { return database != nullptr; }
 
 private:
     ProgressStore(Log& storeLog, std::filesystem::path file, std::unique_ptr<ProgressDatabase> opened,
-                  std::map<std::string, int, std::less<>> loaded);
+                  std::map<std::string, int, std::less<>> loaded, int heldLock);
+
+    // Writes every unsaved value; logs when saving stops or starts working.
+    void SaveUnsaved(std::string_view reason);
 
     Log& log;
     std::filesystem::path path;
     std::unique_ptr<ProgressDatabase> database;
     std::map<std::string, int, std::less<>> values;
-    bool writeFailing = false;
+    std::map<std::string, int, std::less<>> unsaved; // waiting for the disk, with their latest values
+    bool failing = false;                            // the last attempt to save failed
+    int lock = -1;                                   // the folder's lock file, held while the store is open
 };
 
 } // namespace engine

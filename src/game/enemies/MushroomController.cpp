@@ -11,6 +11,7 @@
 #include "game/enemies/StompProbe.hpp"
 #include "game/player/PlayerController.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace game {
@@ -24,6 +25,14 @@ void MushroomController::Fields(engine::FieldVisitor& v) {
     v.Field("minX", minX);
     v.Field("whatisGround", whatisGround);
     v.Field("playerLayer", playerLayer);
+}
+
+std::vector<EnemyReach::Box> MushroomController::Reach() const {
+    const Box placed = BodyBox(Object());
+    const float x = GetTransform().Position().x;
+    const float left = std::min(minX, maxX);
+    const float right = std::max(minX, maxX);
+    return {Box{{left + placed.min.x - x, placed.min.y}, {right + placed.max.x - x, placed.max.y}}};
 }
 
 void MushroomController::Start() {

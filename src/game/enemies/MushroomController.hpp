@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/enemies/EnemyReach.hpp"
 
 namespace engine {
 class Animator;
@@ -17,7 +18,7 @@ class PlayerController;
 // and whenever it loses the ground; hurts the hero who walks into it, and dies when he lands on it,
 // shoots it, touches it while undying, or when it meets a "Huc" object. It moves by having its
 // position set, never by forces while it lives.
-class MushroomController : public engine::Component {
+class MushroomController : public engine::Component, public EnemyReach {
 public:
     FERNHOP_COMPONENT(MushroomController)
 
@@ -47,6 +48,9 @@ public:
     void Update() override;
     void OnCollisionEnter(const engine::Contact& contact) override;
     void OnTriggerEnter(const engine::Contact& contact) override;
+
+    // Its body swept from one turning point to the other at the height it was placed.
+    std::vector<Box> Reach() const override;
 
     // The death fall; every run counts a kill.
     void Die();

@@ -1,7 +1,11 @@
 #include "game/level/CheckpointControl.hpp"
 
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
+#include "game/enemies/EnemyReach.hpp"
 #include "game/level/GameController.hpp"
+
+#include <sstream>
 
 namespace game {
 
@@ -17,6 +21,30 @@ void CheckpointControl::Fields(engine::FieldVisitor& v) {
     v.Field("flag", flag);
     v.Field("minY", minY);
     v.Field("maxY", maxY);
+}
+
+void CheckpointControl::CheckPlacement(engine::PlacementCheck& check) const {
+    if (Object().Name() == LevelEndName) {
+        return; // the level end is never a respawn point
+    }
+    const EnemyReach::Box post = EnemyReach::BodyBox(Object());
+    for (const auto& other : GetScene().Objects()) {
+        for (const auto& component : other->Components()) {
+            const auto* enemy = dynamic_cast<const EnemyReach*>(component.get());
+            if (!enemy) {
+                continue;
+            }
+            for (const EnemyReach::Box& reach : enemy->Reach()) {
+                if (reach.Overlaps(post)) {
+                    std::ostringstream text;
+                    text << "stands inside the reach of enemy '" << other->Name() << "' (x " << reach.min.x
+                         << " to " << reach.max.x << ", y " << reach.min.y << " to " << reach.max.y
+                         << "): a continue would put the hero back in its way";
+                    check.Problem(Object(), "", text.str());
+                }
+            }
+        }
+    }
 }
 
 void CheckpointControl::Start() {

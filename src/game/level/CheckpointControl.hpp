@@ -20,6 +20,8 @@ public:
     bool isTriggered = false;
 
     void Fields(engine::FieldVisitor& v) override;
+    // A respawn post inside an enemy's reach would hand the hero straight back to it after a continue.
+    void CheckPlacement(engine::PlacementCheck& check) const override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(const engine::Contact& contact) override;

@@ -42,8 +42,9 @@ void PauseManager::Resume() {
 }
 
 void PauseManager::ChangeSound() {
-    // An absent key reads as muted here, so the first press of a fresh install turns sound on.
-    mute = Context().store != nullptr ? Context().store->GetInt("Mute", 1) : 1;
+    // An absent key means sound on, as everywhere else it is read: the first press of a fresh install
+    // mutes, matching the sound-on picture the menu shows.
+    mute = Context().store != nullptr ? Context().store->GetInt("Mute", 0) : 0;
     isMute = mute != 1;
     if (AudioController* audio = AudioController::Instance()) {
         audio->Mute(isMute);

@@ -1,20 +1,17 @@
 #include "game/menus/AdsManager.hpp"
 
-#include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/scenes/SceneManager.hpp"
+#include "engine/services/GameConfig.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/level/GameController.hpp"
-
-#include <filesystem>
 
 namespace game {
 
 namespace {
 constexpr int DefaultInterstitialInterval = 3; // level exits between interstitials
 constexpr int FreeCoinsReward = 30;            // coins for a free-coins video
-constexpr const char* IntervalKey = "intervalShowInterstitial";
 } // namespace
 
 AdsManager* AdsManager::instance = nullptr;
@@ -49,6 +46,9 @@ void AdsManager::Awake() {
             ads->SetPrivacyConsent(true);
         }
         instance = this;
+        if (const engine::GameConfig* config = Context().config) {
+            ApplyConfig(*config);
+        }
         if (engine::SceneManager* scenes = Context().scenes) {
             scenes->DontDestroyOnLoad(Object());
         }
@@ -188,31 +188,10 @@ void AdsManager::OnNotShown() {
     store->SetInt("InviteAds", 0);
 }
 
-void AdsManager::ApplyConfig(const nlohmann::json& config, const std::string& source) {
-    auto it = config.find(IntervalKey);
-    if (it == config.end()) {
-        return;
+void AdsManager::ApplyConfig(const engine::GameConfig& config) {
+    if (config.intervalShowInterstitial) {
+        intervalShowInterstitial = *config.intervalShowInterstitial;
     }
-    if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 1000000) {
-        Context().log.Warning(source + ": " + IntervalKey + " must be a whole number of at least 1, not " +
-                              it->dump() + "; keeping " + std::to_string(intervalShowInterstitial));
-        return;
-    }
-    intervalShowInterstitial = it->get<int>();
-}
-
-void AdsManager::UseEngineConfig(engine::Engine& engine) {
-    engine::SceneManager& scenes = engine.Scenes();
-    std::string source = (engine.Options().assetsDir / "config.json").string();
-    auto previous = std::move(scenes.onSceneChanged);
-    scenes.onSceneChanged = [&engine, source, previous](const std::string& name) {
-        if (previous) {
-            previous(name);
-        }
-        if (AdsManager* manager = AdsManager::Instance()) {
-            manager->ApplyConfig(engine.Config(), source);
-        }
-    };
 }
 
 } // namespace game

@@ -2,14 +2,12 @@
 
 #include "engine/core/Component.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 
 namespace engine {
 class AdService;
-class Engine;
+struct GameConfig;
 } // namespace engine
 
 namespace game {
@@ -42,11 +40,10 @@ public:
     // Rewards a completed rewarded video: a continue in a level, or 30 coins on the map.
     void DoneAds();
 
-    // Takes "intervalShowInterstitial" from the game's config; a missing or bad value keeps the
-    // scene's and logs a line naming `source` and the field.
-    void ApplyConfig(const nlohmann::json& config, const std::string& source);
-    // Makes every scene change hand the engine's config to the registered manager.
-    static void UseEngineConfig(engine::Engine& engine);
+    // Takes "intervalShowInterstitial" from the game's config when it has a usable one (the config
+    // reader logs one that is not); otherwise the scene's value stays. The first manager takes the
+    // engine's config when it wakes.
+    void ApplyConfig(const engine::GameConfig& config);
 
 private:
     engine::AdService* Service() const;

@@ -26,6 +26,7 @@ constexpr float JumpSpeed = 13;           // units per second
 constexpr float ClingJumpSpeed = 14;      // units per second, from a cling in the air
 constexpr float AirJumpLoss = 1;          // units per second less than a ground jump
 constexpr double StopRunDelay = 0.1;      // s after a release until the run stops
+constexpr float GroundFriction = 0.5f;    // friction coefficient of the hero's feet on the ground
 constexpr double DustRearmDelay = 0.1;    // s in the air before a landing raises dust
 constexpr float KnockBackForceX = 350;    // force units, times the hit's direction
 constexpr float KnockBackForceY = 50;     // force units
@@ -154,12 +155,12 @@ void PlayerController::Update() {
         if (input->WentUp(Control::KeyLeft)) {
             isMoveLeft = false;
             isActive = false;
-            StartSequence(StopRun());
+            StartStopRun();
         }
         if (input->WentUp(Control::KeyRight)) {
             isMoveRight = false;
             isActive = false;
-            StartSequence(StopRun());
+            StartStopRun();
         }
     }
 
@@ -199,6 +200,35 @@ void PlayerController::Update() {
         playerAnimator->SetBool("isJump", isGround);
         playerAnimator->SetBool("isCling", isCling);
     }
+}
+
+void PlayerController::FixedUpdate() {
+    ApplyGroundFriction();
+}
+
+// The hero's collider is frictionless, so walls never hold a cling and a run keeps its exact speed.
+// On the ground, with nothing steering him, his feet slow him as a body with friction would: a bump
+// or a knock-back carries him a little, then he stands. A release's own stop is left to StopRun.
+void PlayerController::ApplyGroundFriction() {
+    if (!playerRigid || playerRigid->IsKinematic() || isDead || !isGround1) {
+        return;
+    }
+    const bool steered = (isMoveLeft || isMoveRight) && statePlayer != State::bleed;
+    const engine::Time& time = GetTime();
+    if (steered || time.time < runStopsAt + time.fixedDeltaTime) {
+        return;
+    }
+    engine::Vec2 v = playerRigid->Velocity();
+    const float gravity =
+        std::fabs(GetScene().System<engine::PhysicsWorld>().Gravity().y) * playerRigid->gravityScale;
+    const float slowdown = GroundFriction * gravity * static_cast<float>(time.fixedDeltaTime);
+    v.x = std::fabs(v.x) <= slowdown ? 0.0f : v.x - std::copysign(slowdown, v.x);
+    playerRigid->SetVelocity(v);
+}
+
+void PlayerController::StartStopRun() {
+    runStopsAt = GetTime().time + StopRunDelay;
+    StartSequence(StopRun());
 }
 
 void PlayerController::ReadTouchButtons() {
@@ -275,7 +305,7 @@ void PlayerController::MoveLeftDown() {
 void PlayerController::MoveLeftUp() {
     isMoveLeft = false;
     isActive = false;
-    StartSequence(StopRun());
+    StartStopRun();
 }
 
 void PlayerController::MoveRightDown() {
@@ -288,10 +318,15 @@ void PlayerController::MoveRightDown() {
 void PlayerController::MoveRightUp() {
     isMoveRight = false;
     isActive = false;
-    StartSequence(StopRun());
+    StartStopRun();
 }
 
+// A dead hero ignores the jump button as he ignores the up arrow: a jump requested while he falls
+// out of the level would otherwise be kept and fired on the first frame after the respawn.
 void PlayerController::Jump() {
+    if (isDead) {
+        return;
+    }
     if (isJump || isDoubleJump) {
         PlayJumpSound();
     }
@@ -394,6 +429,7 @@ void PlayerController::Die() {
     }
     isDead = true;
     isBleed = true;
+    isJump = false;
     SetAnimatorBool("isBleed", true);
     if (playerCollider) {
         playerCollider->SetTrigger(true);
@@ -421,6 +457,7 @@ void PlayerController::PlayerRespawn() {
     SetVelocity({0, 0});
     isDead = false;
     isBleed = false;
+    isJump = false; // the game-over path marks him dead without Die()
     if (playerCollider) {
         playerCollider->SetTrigger(false);
     }

@@ -76,6 +76,7 @@ public:
     void Methods(engine::MethodList& m) override;
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnTriggerEnter(const engine::Contact& contact) override;
     void OnTriggerExit(const engine::Contact& contact) override;
     void OnCollisionEnter(const engine::Contact& contact) override;
@@ -117,6 +118,8 @@ private:
     engine::Task StopFireCo();
     engine::Task Undying();
 
+    void StartStopRun();
+    void ApplyGroundFriction();
     void ReadTouchButtons();
     void ProbeGround();
     void FaceLeft();
@@ -128,6 +131,7 @@ private:
     std::uint32_t GroundMask() const { return static_cast<std::uint32_t>(whatIsGround); }
 
     engine::SpriteRenderer* sprite = nullptr;
+    double runStopsAt = 0; // game time the last release's StopRun is due
 };
 
 } // namespace game

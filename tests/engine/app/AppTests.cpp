@@ -6,6 +6,7 @@
 #include "engine/input/InputScript.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/RgbaImage.hpp"
+#include "engine/scenes/SceneManager.hpp"
 #include "engine/services/AdService.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -64,6 +66,42 @@ TEST(CommandLineTest, BadArgumentsAreRefused) {
     EXPECT_EQ(ok->scene, "Level1");
     EXPECT_EQ(*ok->frames, 300);
     EXPECT_EQ(Launcher::Main({"--nonsense"}, {}), 2);
+}
+
+TEST(CommandLineTest, RunsThatCannotDoWhatTheyWereAskedExitNonZeroAndSayWhy) {
+    auto dir = FreshDir("mistakes");
+    Cleanup cleanup{dir};
+    Launcher::Hooks brokenLevels;
+    brokenLevels.onStart = [](Engine& engine) {
+        engine.Scenes().RegisterImporter(".tmj", [](const std::filesystem::path& file) -> nlohmann::json {
+            throw std::runtime_error(file.string() + ": damaged");
+        });
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* says;
+        Launcher::Hooks hooks = {};
+    };
+    const std::string data = dir.string();
+    for (const Case& c : std::vector<Case>{
+             {"trace into a directory", {"--headless", "--trace", data}, "is a directory"},
+             {"trace into a missing folder",
+              {"--headless", "--trace", data + "/missing/trace.jsonl"},
+              "cannot write the trace"},
+             {"malformed services text", {"--headless", "--services", "ads=maybe"}, "--services: "},
+             {"input file that is a directory", {"--headless", "--input", data}, "is a directory"},
+             {"level that fails to load",
+              {"--headless", "--data-dir", data, "--scene", "Level1", "--frames", "5"},
+              "the scene 'Level1' could not be loaded",
+              brokenLevels}}) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        const int status = Launcher::Main(c.args, c.hooks);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(status, 0);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
 }
 
 TEST(DemoScene, RunsHeadlessWithPhysicsInputAndTimedSequences) {
@@ -121,6 +159,24 @@ TEST(Report, HoldsTheSceneFramesTimesAndEveryStoreKey) {
     EXPECT_EQ(report["store"]["Coin"], 12);
     EXPECT_EQ(report["store"]["Level2"], 1);
     EXPECT_TRUE(report.contains("wall_seconds"));
+}
+
+TEST(EngineConfig, UnusableFieldsAreLoggedAndTheEngineStartsOnTheirDefaults) {
+    EngineOptions o = Headless("config");
+    Cleanup cleanup{o.dataDir};
+    o.assetsDir = o.dataDir / "assets";
+    std::filesystem::create_directories(o.assetsDir);
+    std::ofstream(o.assetsDir / "config.json")
+        << R"({"applicationId": 7, "products": [{"name": "coins_small", "price": 0.99, "coins": 500}]})";
+    Engine engine(o);
+    const std::string file = (o.assetsDir / "config.json").string();
+    EXPECT_TRUE(engine.Context().log.Contains(file + ": applicationId must be a string"));
+    EXPECT_TRUE(engine.Context().log.Contains(file + ": products[0].price must be a string"));
+    ASSERT_EQ(engine.Context().config, &engine.Config());
+    EXPECT_EQ(engine.Config().applicationId, "com.fernhop.game");
+    ASSERT_EQ(engine.Config().products.size(), 1u);
+    EXPECT_EQ(engine.Config().products[0].coins, 500);
+    EXPECT_TRUE(engine.GetServices().Purchases().HasProduct("coins_small"));
 }
 
 } // namespace

@@ -82,6 +82,12 @@ TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
         EXPECT_THAT(error.what(), HasSubstr(path.string()));
         EXPECT_THAT(error.what(), HasSubstr("cannot open"));
     }
+    try {
+        InputScript::Load(std::filesystem::temp_directory_path());
+        FAIL() << "a directory must be an error";
+    } catch (const InputScriptError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("is a directory"));
+    }
 }
 
 struct BadScript {
@@ -130,7 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"wrong action", ok + "5 touch.jump pressed\n", 2, "'down' or 'up'"},
         BadScript{"frame alone", ok + "5   # nothing\n", 2, "no control or 'press'"},
         BadScript{"press without name", ok + "5 press   # oops\n", 2, "name of a scene object"},
-        BadScript{"extra words", ok + "5 key.up down now\n", 2, "unexpected 'now'"}),
+        BadScript{"extra words", ok + "5 key.up down now\n", 2, "unexpected 'now'"},
+        BadScript{"frame near the largest 64 bit number", ok + "9223372036854775800 key.up down\n", 2,
+                  "past the last frame"},
+        BadScript{"frame past 64 bits", ok + "9223372036854775808 key.up down\n", 2, "frame number"},
+        BadScript{"long bad line is quoted short", ok + std::string(100000, 'x') + "\n", 2,
+                  "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (100000 characters)"}),
     [](const ::testing::TestParamInfo<BadScript>& param) {
         std::string name = param.param.what;
         for (char& c : name) {

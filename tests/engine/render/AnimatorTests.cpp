@@ -193,6 +193,10 @@ TEST(Animator, ControllerNamesCannotLeaveTheAnimatorsFolder) {
     EXPECT_TRUE(kit.context.log.Contains("animators folder"));
 }
 
+// A state list nested 5000 deep: refused before it is parsed.
+const std::string DeepJsonText = "{\"states\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
+const char* const DeepJson = DeepJsonText.c_str();
+
 struct BadController {
     const char* what;
     const char* json;
@@ -241,4 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "transitions": [{"from": "a", "to": "b"}]})",
                       "transitions[0].conditions", "every frame"},
         BadController{"bad fps", R"({"states": [{"name": "a", "fps": 0}]})", "states[0].fps", "above 0"},
-        BadController{"unknown entry", R"({"states": [{"name": "a"}], "entry": "z"})", "entry", "state"}));
+        BadController{"unknown entry", R"({"states": [{"name": "a"}], "entry": "z"})", "entry", "state"},
+        BadController{"state speed far too fast", R"({"states": [{"name": "a", "speed": 1e9}]})",
+                      "states[0].speed", "-1e6 to 1e6"},
+        BadController{"state speed past the limit", R"({"states": [{"name": "a", "speed": 500}]})",
+                      "states[0].speed", "-100 to 100"},
+        BadController{"default past float range", R"({"parameters": [{"name": "s", "type": "float",
+                      "default": 1e39}], "states": [{"name": "a"}]})",
+                      "parameters[0].default", "a number"},
+        BadController{"nested thousands deep", DeepJson, "", "nest too deep"}));

@@ -128,6 +128,15 @@ TEST(SceneData, BuildsObjectsFieldsAndReferences) {
     EXPECT_EQ(copy->GetComponent<Mover>()->target, copy->FindChild("Shine"));
 }
 
+// An object named "Box" holding one child, which holds one child... `depth` objects down.
+json NestedChildren(int depth) {
+    json inner = {{"name", "Box"}};
+    for (int i = 1; i < depth; ++i) {
+        inner = {{"name", "Box"}, {"children", json::array({std::move(inner)})}};
+    }
+    return inner;
+}
+
 struct BadCase {
     const char* name;
     json object;
@@ -174,7 +183,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"MissingTemplateField",
                               {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"shot", "Ghost"}}}}},
                               "field 'shot': no template 'Ghost'"},
-                      BadCase{"BadLayer", {{"name", "Box"}, {"layer", 40}}, "field 'layer'"}),
+                      BadCase{"BadLayer", {{"name", "Box"}, {"layer", 40}}, "field 'layer'"},
+                      BadCase{"PositionPastFloatRange", {{"name", "Box"}, {"position", {1e39, 0}}},
+                              "field 'position': expected [x, y] or [x, y, z], numbers within ±1e6"},
+                      BadCase{"ScalePastTheLimit", {{"name", "Box"}, {"scale", 1e9}}, "field 'scale'"},
+                      BadCase{"NumberFieldPastFloatRange",
+                              {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"speed", 1e39}}}}},
+                              "field 'speed': 1e+39 is out of range"},
+                      BadCase{"IntegerFieldPast32Bits",
+                              {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"hits", 10000000000}}}}},
+                              "field 'hits': 10000000000 is out of range"},
+                      BadCase{"IntegerFieldPastDoubleToIntRange",
+                              {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"hits", 1e300}}}}},
+                              "field 'hits': 1e+300 is out of range"},
+                      BadCase{"ChildrenNestedThousandsDeep", NestedChildren(3000),
+                              "field 'children': objects nest deeper than 32 levels"}),
     [](const auto& param) { return param.param.name; });
 
 TEST(SceneData, ATemplateThatContainsItselfIsAnErrorNotACrash) {

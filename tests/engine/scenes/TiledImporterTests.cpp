@@ -150,7 +150,25 @@ struct BadMap {
     std::function<void(json&)> spoil;
     const char* expected;
     bool importerFails;
+    std::function<std::string(std::string)> rewriteText = {}; // for what JSON values cannot hold
 };
+
+void PrintTo(const BadMap& m, std::ostream* os) {
+    *os << m.name;
+}
+
+// A 512 × 512 checkerboard: every tile its own run and its own outline.
+void Checkerboard(json& m) {
+    m["width"] = 512;
+    m["height"] = 512;
+    json data = json::array();
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            data.push_back((x + y) % 2 ? 1 : 0);
+        }
+    }
+    m["layers"][0]["data"] = std::move(data);
+}
 
 class BadMaps : public TiledFixture, public ::testing::WithParamInterface<BadMap> {};
 
@@ -160,6 +178,9 @@ TEST_P(BadMaps, NameTheFileAndTheObject) {
     auto file = Write(map);
     if (std::string(GetParam().name) == "BadJson") {
         std::ofstream(file) << "{\"type\": \"map\", ";
+    }
+    if (GetParam().rewriteText) {
+        std::ofstream(file) << GetParam().rewriteText(map.dump());
     }
     Scene scene(context, "bad");
     std::string message;
@@ -199,6 +220,36 @@ INSTANTIATE_TEST_SUITE_P(
                "tile id 9 is in no tileset", true},
         BadMap{"ObjectWithoutClass", [](json& m) { m["layers"][1]["objects"][0].erase("class"); },
                "object 'Blade' has no class", true},
+        BadMap{"ObjectIdPastIntRange", [](json& m) { m["layers"][1]["objects"][0]["id"] = 1e300; },
+               "object 'Blade': \"id\" must be a whole number", true},
+        BadMap{"PositionPastFloatRange", [](json& m) { m["layers"][1]["objects"][0]["x"] = 1e39; },
+               "object 'Blade': \"x\" must be a number", true},
+        BadMap{"NameOfTheWrongType", [](json& m) { m["layers"][1]["objects"][0]["name"] = 5; },
+               "\"name\" must be a text", true},
+        BadMap{"FieldPastFloatRange",
+               [](json& m) {
+                   m["layers"][1]["objects"][0]["properties"] = {
+                       {{"name", "Spinner.speed"}, {"type", "float"}, {"value", 1e39}}};
+               },
+               "object 'Blade': field 'speed': 1e+39 is out of range", false},
+        BadMap{"PhysicsLayerPast31",
+               [](json& m) {
+                   m["layers"][0]["properties"] = {{{"name", "layer"}, {"type", "int"}, {"value", 4294967297}}};
+               },
+               "property 'layer' must be from 0 to 31", true},
+        BadMap{"TileIdPast32Bits", [](json& m) { m["layers"][0]["data"][0] = 4294967297; },
+               "tile ids must be whole numbers of 32 bits", true},
+        BadMap{"CheckerboardOfTiles", Checkerboard, "runs of tiles", true},
+        BadMap{"PropertyNestedDeep",
+               [](json& m) {
+                   m["layers"][1]["objects"][0]["properties"] = {
+                       {{"name", "Spinner.speed"}, {"type", "string"}, {"value", "DEEP"}}};
+               },
+               "nest deeper than 64", true,
+               [](std::string text) {
+                   const std::size_t at = text.find("\"DEEP\"");
+                   return text.replace(at, 6, std::string(200000, '[') + std::string(200000, ']'));
+               }},
         BadMap{"ShortTileData",
                [](json& m) {
                    m["layers"][0]["data"] = {1, 2};

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -355,6 +356,104 @@ TEST_F(ProgressStoreTest, AFailingWriteKeepsTheValueAndIsLoggedOnce) {
     EXPECT_EQ(LinesWith("works again").size(), 1u);
     store.reset();
     EXPECT_EQ(OpenStore()->GetInt("Coin"), 4);
+}
+
+// How a store gets a second chance at the writes a full disk refused.
+struct Retry {
+    const char* name;
+    void (*after)(engine::ProgressStore& store); // once the disk has room again
+};
+
+class FullDiskTest : public ProgressStoreTest, public testing::WithParamInterface<Retry> {};
+
+TEST_P(FullDiskTest, WritesRefusedByAFullDiskAreSavedOnceThereIsRoom) {
+    constexpr int Unlocks = 20;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // No file may grow past its size now: the disk is full. Growing one then fails (not kills).
+        signal(SIGXFSZ, SIG_IGN);
+        engine::Log childLog;
+        {
+            auto store = engine::ProgressStore::Open(directory, childLog);
+            store->SetInt("Coin", 5);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            for (int level = 1; level <= Unlocks; ++level) {
+                store->SetInt("Level" + std::to_string(level), 1);
+            }
+            if (store->UnsavedCount() != Unlocks) {
+                _exit(10);
+            }
+            limit.rlim_cur = unlimited;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            GetParam().after(*store);
+        }
+        bool said = false;
+        for (const auto& line : childLog.Lines()) {
+            said = said || line.find("values that were waiting") != std::string::npos;
+        }
+        _exit(said ? 0 : 11);
+    }
+    ASSERT_EQ(WaitForChild(child), 0) << "10: the full disk did not refuse the writes; 11: no log line said "
+                                         "when they were saved";
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coin"), 5);
+    for (int level = 1; level <= Unlocks; ++level) {
+        EXPECT_EQ(store->GetInt("Level" + std::to_string(level)), 1)
+            << "unlock of level " << level << " was lost";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    When, FullDiskTest,
+    testing::Values(Retry{"AtTheNextWrite", [](engine::ProgressStore& s) { s.SetInt("Mute", 1); }},
+                    Retry{"AtAFlush", [](engine::ProgressStore& s) { s.Flush(); }},
+                    Retry{"AtExit", [](engine::ProgressStore&) {}}),
+    [](const testing::TestParamInfo<Retry>& param) { return std::string(param.param.name); });
+
+TEST_F(ProgressStoreTest, TheWriteAheadLogStaysSmallBetweenFlushes) {
+    auto store = OpenStore();
+    for (int i = 0; i < 1000; ++i) {
+        store->SetInt("Coin", i);
+    }
+    // A page (4 KiB) per write would be about 4 MB by now.
+    EXPECT_LT(fs::file_size(File().string() + "-wal"), 512u * 1024u);
+    store.reset();
+    EXPECT_EQ(OpenStore()->GetInt("Coin"), 999);
+}
+
+TEST_F(ProgressStoreTest, ASecondProcessOnTheFolderSavesNothingAndTheFirstLosesNothing) {
+    auto first = OpenStore();
+    first->SetInt("Coin", 69);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        first.release(); // the parent's: closing it here would drop the parent's lock
+        engine::Log childLog;
+        auto second = engine::ProgressStore::Open(directory, childLog);
+        const bool sawProgress = second->GetInt("Coin") == 69;
+        second->SetInt("Coin", second->GetInt("Coin") + 69);
+        second->SetInt("Level7", 1);
+        bool said = false;
+        for (const auto& line : childLog.Lines()) {
+            said = said || line.find("in use by another running copy") != std::string::npos;
+        }
+        _exit(second->IsPersistent() ? 10 : !sawProgress ? 11 : !said ? 12 : 0);
+    }
+    ASSERT_EQ(WaitForChild(child), 0) << "10: the second process saved; 11: it did not show the saved "
+                                         "progress; 12: it did not say the folder is in use";
+    first->SetInt("Coin", first->GetInt("Coin") + 69);
+    first.reset();
+
+    auto after = OpenStore();
+    EXPECT_TRUE(after->IsPersistent()) << "the folder is free once its owner has closed";
+    EXPECT_EQ(after->GetInt("Coin"), 138);
+    EXPECT_FALSE(after->HasKey("Level7"));
 }
 
 } // namespace

@@ -30,7 +30,7 @@
 struct BlockKitOptions {
     // The hero floats where he is put (no gravity, no ground under him), so distances stay exact.
     bool floatingHero = false;
-    engine::Vec2 heroAt{-15, 0.45f};
+    engine::Vec2 heroAt{-15, 0}; // his feet
     std::uint64_t seed = 5;
     // Progress stored before the level starts (the counters read it when they start).
     std::function<void(engine::ProgressStore&)> preset;
@@ -43,11 +43,12 @@ struct BlockKitOptions {
 //   the sound controller with silent clips "clip0".."clip17", the counters, the flow controller with
 //   its pick-up and heart effects and the three HUD hearts;
 //   "Coin icon" and "Bullet icon" at (12, 8), "ChildQuestions" at the origin;
-//   the hero (radius 0.45, layer 9, tag "Player") standing at x = -15 unless told otherwise.
+//   the game's own hero from its template (radius 0.42, his origin at his feet, layer 9, tag "Player")
+//   standing at x = -15 unless told otherwise.
 class BlockKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
-    static constexpr float HeroRadius = 0.45f;
+    static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr engine::Vec2 IconAt{12, 8};
     // Indices of the sound controller's clips.
     static constexpr int CoinSound = 7;
@@ -98,15 +99,7 @@ public:
     // A copy of one of the game's templates at a place, optionally renamed as a level would name it.
     engine::GameObject& Place(const std::string& templateName, engine::Vec2 at,
                               const std::string& rename = {}) {
-        engine::GameObject* o = engine->Context().factory->InstantiateTemplate(*scene, templateName);
-        if (!o) {
-            throw std::runtime_error("no template " + templateName);
-        }
-        o->GetTransform().SetPosition(at);
-        if (!rename.empty()) {
-            o->SetName(rename);
-        }
-        return *o;
+        return PlaceTemplate(*scene, templateName, at, rename);
     }
     // A static box standing in for something an item may land on.
     engine::GameObject& AddBox(const std::string& name, engine::Vec2 at, engine::Vec2 size, int layer,
@@ -172,20 +165,10 @@ private:
         bulletIcon = &AddObject("Bullet icon", IconAt);
         childQuestions = &AddObject("ChildQuestions", {0, 0});
 
-        engine::GameObject& heroObj = AddObject("Hero", options.heroAt);
-        heroObj.SetTag("Player");
-        heroObj.SetLayer(9);
-        heroBody = heroObj.AddComponent<engine::Rigidbody>();
-        heroBody->fixedRotation = true;
+        hero = &AddHero(*scene, options.heroAt);
+        heroBody = hero->Object().GetComponent<engine::Rigidbody>();
         if (options.floatingHero) {
             heroBody->gravityScale = 0;
         }
-        heroObj.AddComponent<engine::CircleCollider>()->radius = HeroRadius;
-        heroObj.AddComponent<engine::SpriteRenderer>();
-        heroObj.AddComponent<engine::Animator>();
-        hero = heroObj.AddComponent<game::PlayerController>();
-        hero->whatIsGround = 1 << GroundLayer;
-        hero->groundCheck = {0, -HeroRadius};
-        hero->groundCheckRadius = 0.15f;
     }
 };

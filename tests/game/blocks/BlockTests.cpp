@@ -17,7 +17,7 @@ constexpr engine::Vec2 BlockAt{3, 2.5f};
 
 // Sends the hero up into a block standing 2.5 units above the ground.
 void JumpInto(BlockKit& kit, engine::Vec2 block) {
-    kit.PlaceHero({block.x, BlockKit::HeroRadius}, {0, 9});
+    kit.PlaceHero({block.x, 0}, {0, 9});
 }
 
 // A shot of the hero: a small trigger flying right at 10 units per second.
@@ -166,7 +166,10 @@ TEST(QuestionBlockItem, ChosenByTheBlockNameOrByACoinToss) {
     const std::map<std::string, std::string> named = {{"DestroyQuestion_Boot", "ItemBoot(Clone)"},
                                                       {"DestroyQuestion_Magnet", "ItemMagnet(Clone)"},
                                                       {"DestroyQuestion_Heart", "Heart(Clone)"}};
-    BlockKit kit;
+    BlockKitOptions opts;
+    opts.floatingHero = true;
+    opts.heroAt = {0, 30}; // out of the balls' way
+    BlockKit kit(opts);
     struct Block {
         game::QuestionController* control;
         std::string name;

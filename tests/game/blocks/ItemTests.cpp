@@ -250,7 +250,7 @@ TEST(Star, ASolidContactAloneDoesNotCollectIt) {
     engine::GameObject& star = kit.Place("Star", {-13, 0.4f});
     star.GetComponent<engine::BoxCollider>()->SetTrigger(false);
     kit.Frames(1);
-    kit.PlaceHero({-14, BlockKit::HeroRadius}, {4, 0});
+    kit.PlaceHero({-14, 0}, {4, 0});
     kit.Seconds(0.5);
     EXPECT_TRUE(star.ActiveSelf());
     EXPECT_EQ(kit.data->StarInLevel(), 0);
@@ -280,11 +280,11 @@ TEST(Heart, RestoresAHeartButNeverAFourth) {
         SCOPED_TRACE(c.before);
         BlockKit kit;
         kit.control->SetBlood(c.before);
-        engine::GameObject& heart = kit.Place("Heart", {-15, 1.2f});
+        engine::GameObject& heart = kit.Place("Heart", {-15, 1.1f});
         std::uint64_t id = heart.Id();
         ASSERT_TRUE(kit.RunUntil([&] { return kit.scene->FindById(id) == nullptr; }));
         EXPECT_EQ(kit.control->Blood(), c.after);
-        EXPECT_EQ(kit.heartEffect->GetTransform().Position(), (engine::Vec3{-15, 1.2f, 0}));
+        EXPECT_EQ(kit.heartEffect->GetTransform().Position(), (engine::Vec3{-15, 1.1f, 0}));
     }
 }
 

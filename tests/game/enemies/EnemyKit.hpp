@@ -13,7 +13,6 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Animator.hpp"
-#include "engine/render/AnimatorController.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scenes/SceneLoader.hpp"
@@ -36,24 +35,22 @@
 // A headless engine with a small level built in code, the real physics and the real hero, stepped at
 // 1/60 s frames:
 //
-//   floor y = 0 from x = -30 to 30 (a chain tagged "wall" on the ground layer 8); the sound controller
-//   with its clip list, the counters and the flow controller (three hearts, the shot impact effect);
-//   the hero (radius 0.5 about his origin, mass 1, layer 9, tag "Player") standing far left at x = -20.
+//   floor y = 0 from x = -30 to 30 (a chain tagged "wall" on the ground layer 8); the level rig from
+//   the game's templates (sound controller, counters, flow controller with its effects, HUD, menus);
+//   the game's own hero from its template (radius 0.42, his origin at his feet, mass 1, layer 9, tag
+//   "Player") standing far left at x = -20.
 //
 // Mushrooms are copies of the game's own template, so its collider and body are what is tested.
 class EnemyKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
     static constexpr int HeroLayer = 9;
-    static constexpr float HeroRadius = 0.5f;
+    static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr int ClipCount = 18;
     static constexpr int KillClip = 4;
 
     // `firstFrame` false leaves the scene unstepped, as a level is on its very first frame.
     explicit EnemyKit(bool firstFrame = true) : HeadlessGame("enemies", 5) {
-        for (int i = 0; i < ClipCount; ++i) {
-            engine->Audio().DefineSilentClip(Clip(i), 1.0);
-        }
         scene = &engine->NewScene("level1");
         Build();
         if (firstFrame) {
@@ -64,7 +61,8 @@ public:
     EnemyKit(const EnemyKit&) = delete;
     EnemyKit& operator=(const EnemyKit&) = delete;
 
-    static std::string Clip(int index) { return "clip" + std::to_string(index); }
+    // A clip of the sound controller's list.
+    std::string Clip(int index) const { return audio->listAudioClip.at(static_cast<std::size_t>(index)); }
 
     // Runs frames until `done` holds; false on time-out.
     bool RunUntil(const std::function<bool()>& done, double timeout = 5) {
@@ -158,56 +156,20 @@ private:
         return o;
     }
 
-    static std::shared_ptr<const engine::AnimatorController> HeroAnimator() {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddParameter("speed", engine::AnimatorParameterType::Float)
-            .AddParameter("isJump", engine::AnimatorParameterType::Bool)
-            .AddParameter("isCling", engine::AnimatorParameterType::Bool)
-            .AddParameter("isBleed", engine::AnimatorParameterType::Bool)
-            .AddParameter("isFire", engine::AnimatorParameterType::Bool)
-            .AddState("idle", {});
-        return c;
-    }
-
     void Build() {
         engine::GameObject& terrain = AddObject("Terrain", {0, 0});
         terrain.SetTag("wall");
         terrain.SetLayer(GroundLayer);
         terrain.AddComponent<engine::ChainCollider>()->points = {{-30, 0}, {30, 0}};
 
-        engine::GameObject& sound = AddObject("Audio", {0, 0});
-        auto* music = sound.AddComponent<engine::AudioSource>();
-        music->music = true;
-        auto* effects = sound.AddComponent<engine::AudioSource>();
-        audio = sound.AddComponent<game::AudioController>();
-        audio->music = music;
-        audio->sound = effects;
-        for (int i = 0; i < ClipCount; ++i) {
-            audio->listAudioClip.push_back(Clip(i));
-        }
-
-        data = AddObject("Game Data", {0, 0}).AddComponent<game::GameDataController>();
-
-        engine::GameObject& flow = AddObject("GameController", {0, -50});
-        control = flow.AddComponent<game::GameController>();
+        ShippedRig rig = PlaceLevelRig(*scene);
+        audio = rig.audio;
+        data = rig.data;
+        control = rig.control;
         control->currentCheckpoint = &AddObject("Start", {-20, 1});
-        impact = AddObject("Bullet Impact", {0, 0}).AddComponent<engine::ParticleSystem>();
-        control->bulletGun = impact;
+        impact = control->bulletGun;
 
-        engine::GameObject& heroObj = AddObject("Hero", {-20, HeroRadius});
-        heroObj.SetTag("Player");
-        heroObj.SetLayer(HeroLayer);
-        heroBody = heroObj.AddComponent<engine::Rigidbody>();
-        heroBody->fixedRotation = true;
-        heroObj.AddComponent<engine::CircleCollider>()->radius = HeroRadius;
-        heroObj.AddComponent<engine::SpriteRenderer>();
-        heroObj.AddComponent<engine::Animator>()->SetController(HeroAnimator());
-        hero = heroObj.AddComponent<game::PlayerController>();
-        hero->whatIsGround = 1 << GroundLayer;
-        hero->groundCheck = {0, -HeroRadius};
-        hero->groundCheck2 = {HeroRadius + 0.1f, 0};
-        hero->groundCheckRadius = 0.15f;
-        hero->bloodParticle = AddObject("Blood", {0, 0}).AddComponent<engine::ParticleSystem>();
-        hero->movingPlatform = AddObject("Landing Dust", {0, 0}).AddComponent<engine::ParticleSystem>();
+        hero = &AddHero(*scene, {-20, 0});
+        heroBody = hero->Object().GetComponent<engine::Rigidbody>();
     }
 };

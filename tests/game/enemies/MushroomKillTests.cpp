@@ -6,7 +6,7 @@ namespace {
 
 // The hero standing on the floor, just overlapping the mushroom's right side.
 void TouchFromTheRight(EnemyKit& kit, const game::MushroomController& m) {
-    kit.PlaceHero({m.GetTransform().Position().x + 0.8f, EnemyKit::HeroRadius});
+    kit.PlaceHero({m.GetTransform().Position().x + 0.3f + EnemyKit::HeroRadius, 0});
 }
 
 } // namespace
@@ -123,7 +123,7 @@ TEST(MushroomKill, StompBouncesEvenAnUndyingHero) {
     kit.hero->HasItem("ItemUnDying");
     kit.Frames(3);
     kit.heroBody->gravityScale = 0;
-    kit.PlaceHero({m.GetTransform().Position().x, 1.02f + EnemyKit::HeroRadius});
+    kit.PlaceHero({m.GetTransform().Position().x, 1.02f});
     ASSERT_TRUE(kit.RunUntil([&] { return m.isDie; }, 0.2));
     kit.Frames(3);
     EXPECT_NEAR(kit.HeroVelocity().y, 8.0f, 1e-3f);
@@ -151,7 +151,7 @@ TEST(MushroomKill, AfterAHitTouchesArriveAsTriggerContacts) {
     EXPECT_EQ(kit.control->Blood(), 2);
     EXPECT_FALSE(m.isDie);
 
-    kit.PlaceHero({m.GetTransform().Position().x + 6, EnemyKit::HeroRadius});
+    kit.PlaceHero({m.GetTransform().Position().x + 6, 0});
     kit.RunUntil([&] { return kit.hero->Object().Tag() == "Player"; });
     kit.Frames(3);
     TouchFromTheRight(kit, m);

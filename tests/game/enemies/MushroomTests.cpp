@@ -32,7 +32,7 @@ bool RunUntilTurns(EnemyKit& kit, const game::MushroomController& m, int turns) 
 
 // Puts the hero still, just overlapping the mushroom's right side, level with it on the floor.
 void TouchFromTheRight(EnemyKit& kit, const game::MushroomController& m) {
-    kit.PlaceHero({m.GetTransform().Position().x + 0.8f, EnemyKit::HeroRadius});
+    kit.PlaceHero({m.GetTransform().Position().x + 0.3f + EnemyKit::HeroRadius, 0});
 }
 
 } // namespace
@@ -100,8 +100,8 @@ TEST(EnemyOrientation, HalfTurnsCycleThroughFourExactOrientations) {
 
 struct BandCase {
     const char* name;
-    float dx;      // hero centre right of the mushroom's x
-    float centreY; // hero centre above the mushroom's feet
+    float dx;    // hero centre right of the mushroom's x
+    float feetY; // hero's feet above the mushroom's feet
     bool stomps;
 };
 
@@ -115,7 +115,7 @@ TEST_P(MushroomStompBand, OnlyAHeroReachingTheBandStomps) {
     kit.Frames(2);
     kit.heroBody->gravityScale = 0;
     const float x = m.GetTransform().Position().x;
-    kit.PlaceHero({x + c.dx, c.centreY});
+    kit.PlaceHero({x + c.dx, c.feetY});
     // The probe of the next frame step sees him there whether or not a physics step comes first.
     kit.scene->System<engine::PhysicsWorld>().SyncTransforms();
     kit.Frames(1);
@@ -135,13 +135,14 @@ TEST_P(MushroomStompBand, OnlyAHeroReachingTheBandStomps) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Band, MushroomStompBand,
-                         ::testing::Values(BandCase{"feetInsideTop", 0, 1.04f + EnemyKit::HeroRadius, true},
-                                           BandCase{"feetAboveTop", 0, 1.06f + EnemyKit::HeroRadius, false},
-                                           BandCase{"rimOverOuterRay", 0.5f + 0.49f, 1.02f, true},
-                                           BandCase{"rimPastOuterRay", 0.5f + 0.51f, 1.02f, false},
-                                           BandCase{"rimOverLeftRay", -0.5f - 0.49f, 1.02f, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Band, MushroomStompBand,
+    ::testing::Values(
+        BandCase{"feetInsideTop", 0, 1.04f, true}, BandCase{"feetAboveTop", 0, 1.06f, false},
+        BandCase{"rimOverOuterRay", EnemyKit::HeroRadius + 0.49f, 1.02f - EnemyKit::HeroRadius, true},
+        BandCase{"rimPastOuterRay", EnemyKit::HeroRadius + 0.51f, 1.02f - EnemyKit::HeroRadius, false},
+        BandCase{"rimOverLeftRay", -EnemyKit::HeroRadius - 0.49f, 1.02f - EnemyKit::HeroRadius, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Landing from a real fall: the probe sees the hero before his collider meets the mushroom's, so a
 // jump onto it is a stomp and not a hurt.
@@ -177,7 +178,7 @@ TEST_P(MushroomBleedingHero, LandingOnItNeitherStompsNorIsHurt) {
     kit.Frames(2);      // the knock-back force is spent
     ASSERT_TRUE(kit.hero->IsBleed());
     const float x = m.GetTransform().Position().x;
-    kit.PlaceHero({x, 1.3f + EnemyKit::HeroRadius}, {0, -3});
+    kit.PlaceHero({x, 1.3f}, {0, -3});
     bool probed = false;
     float touchedAtX = 0;
     bool touched = false;
@@ -185,7 +186,7 @@ TEST_P(MushroomBleedingHero, LandingOnItNeitherStompsNorIsHurt) {
     while (kit.hero->IsBleed()) {
         kit.Frames(1);
         probed |= m.isRaycast;
-        if (!touched && kit.HeroPosition().y - EnemyKit::HeroRadius < m.GetTransform().Position().y + 0.75f) {
+        if (!touched && kit.HeroPosition().y < m.GetTransform().Position().y + 0.75f) {
             touched = true;
             touchedAtX = m.GetTransform().Position().x;
         }
@@ -326,7 +327,7 @@ TEST(Mushroom, HeroRunningIntoItIsHurtAndItKeepsItsPace) {
     EnemyKit kit;
     auto& m = kit.AddMushroom(0, -8, 8);
     kit.Frames(2);
-    kit.PlaceHero({-3, EnemyKit::HeroRadius});
+    kit.PlaceHero({-3, 0});
     kit.Press(engine::Control::TouchRight);
     ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->IsBleed(); }, 2));
     kit.Release(engine::Control::TouchRight);

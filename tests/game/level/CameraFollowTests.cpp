@@ -37,17 +37,17 @@ class CameraBounds : public ::testing::TestWithParam<BoundsCase> {};
 TEST_P(CameraBounds, SettlesOnTheHeroInsideTheLevelBoundsAndAboveTheFloor) {
     const BoundsCase& c = GetParam();
     HeroKit kit(WithCamera([&](game::CameraFollow& f) { f.minY = c.minY; }));
-    kit.PlaceHero({c.heroX, HeroKit::HeroRadius});
+    kit.PlaceHero({c.heroX, 0});
     kit.Seconds(3);
     EXPECT_NEAR(CameraAt(kit).x, c.expectX, 0.01f);
     EXPECT_NEAR(CameraAt(kit).y, c.expectY, 0.02f);
 }
 
-// The hero stands with his centre at 0.5; the view looks 0.9 above him. Bounds: minX -1.07, maxX 20.
+// The hero stands with his feet at 0; the view looks 0.9 above him. Bounds: minX -1.07, maxX 20.
 INSTANTIATE_TEST_SUITE_P(Cases, CameraBounds,
-                         ::testing::Values(BoundsCase{"Inside", 5, 0, 5, 1.4f},
-                                           BoundsCase{"LeftOfMinX", -20, 0, -1.07f, 1.4f},
-                                           BoundsCase{"RightOfMaxX", 25, 0, 20, 1.4f},
+                         ::testing::Values(BoundsCase{"Inside", 5, 0, 5, 0.9f},
+                                           BoundsCase{"LeftOfMinX", -20, 0, -1.07f, 0.9f},
+                                           BoundsCase{"RightOfMaxX", 25, 0, 20, 0.9f},
                                            BoundsCase{"BelowTheFloor", 5, 3, 5, 3}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Ratios, CameraScreen,
 
 TEST(CameraFollow, HoldsStillWhileTheHeroIsDeadAndFollowsAgainAfterRespawn) {
     HeroKit kit(WithCamera());
-    kit.PlaceHero({4, HeroKit::HeroRadius});
+    kit.PlaceHero({4, 0});
     kit.Seconds(2);
     const engine::Vec3 before = CameraAt(kit);
     kit.hero->Die();

@@ -3,6 +3,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
 #include "game/level/GameController.hpp"
+#include "launch/GameLaunch.hpp"
 
 #include <gtest/gtest.h>
 

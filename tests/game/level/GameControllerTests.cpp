@@ -277,10 +277,11 @@ TEST(Effects, PickUpCopiesPlayWhereTheItemWasAndGoAfterASecond) {
     engine::GameObject& coin = rig.AddObject("Coin", {6, 1});
     rig.control->CoinSelectedParticle(coin.GetTransform());
     rig.control->CoinSelectedParticle(coin.GetTransform());
+    const std::string copyName = rig.control->coinSelected->Object().Name() + "(Clone)";
     auto copies = [&] {
         int n = 0;
         for (const auto& o : rig.Scene().Objects()) {
-            if (!o->Removed() && o->Name() == "Coin Selected(Clone)") {
+            if (!o->Removed() && o->Name() == copyName) {
                 EXPECT_EQ(o->GetTransform().Position().XY(), (engine::Vec2{6, 1}));
                 ++n;
             }

@@ -72,21 +72,19 @@ struct LevelRigOptions {
     }
 };
 
-// A headless engine with a small level scene built in code: the managers a level reaches (sound,
-// adverts, leaderboards, loading screen), the counters with their HUD labels, the flow controller
-// with its menus, effects and kill zone, a floor and the hero. Frames are 1/60 s.
+// A headless engine with a small level scene: what every level holds, from the game's own templates
+// (the sound controller, the advert manager and the level rig with its flow controller, counters,
+// HUD, menus, effects, kill zone and loading screen), the checkpoint "Start" at (0, 1), a floor, the
+// fall-out zone and the game's hero. Frames are 1/60 s.
 class LevelRig : public HeadlessGame {
 public:
     static constexpr int ClipCount = 18;
-    static constexpr float KillZoneY = -12;
+    static constexpr float KillZoneY = -8; // where the rig template puts the flow controller's box
     static constexpr float GameOverZoneY = -4;
 
     explicit LevelRig(const std::function<void(engine::ProgressStore&)>& preset = {},
                       LevelRigOptions opts = {})
         : HeadlessGame("level", 7, opts.services), options(std::move(opts)) {
-        for (int i = 0; i < ClipCount; ++i) {
-            engine->Audio().DefineSilentClip(Clip(i), 2.0);
-        }
         if (preset) {
             preset(engine->Store());
         }
@@ -104,7 +102,8 @@ public:
     LevelRig(const LevelRig&) = delete;
     LevelRig& operator=(const LevelRig&) = delete;
 
-    static std::string Clip(int index) { return "clip" + std::to_string(index); }
+    // A clip of the sound controller's list.
+    std::string Clip(int index) const { return audio->listAudioClip.at(static_cast<std::size_t>(index)); }
 
     engine::ProgressStore& Store() { return engine->Store(); }
     engine::Scene& Scene() { return *scene; }
@@ -182,94 +181,32 @@ public:
     engine::UiImage* continueButton = nullptr;
 
 private:
-    engine::GameObject& Hidden(const std::string& name) {
-        engine::GameObject& o = AddObject(name, {0, 0});
-        o.SetActive(false);
-        return o;
-    }
-    engine::UiText* Label(const std::string& name) {
-        return AddObject(name, {0, 0}).AddComponent<engine::UiText>();
-    }
-    engine::ParticleSystem* Effect(const std::string& name) {
-        return AddObject(name, {0, 0}).AddComponent<engine::ParticleSystem>();
-    }
-
+    // The rig every level holds, from the game's own templates: the sound controller, the advert
+    // manager and the level rig (flow controller, counters, leaderboards, effects, HUD, menus,
+    // loading screen, pools).
     void Build() {
-        engine::GameObject& sound = AddObject("Audio", {0, 0});
-        auto* musicSource = sound.AddComponent<engine::AudioSource>();
-        musicSource->music = true;
-        musicSource->loop = true;
-        auto* effects = sound.AddComponent<engine::AudioSource>();
-        audio = sound.AddComponent<game::AudioController>();
-        audio->music = musicSource;
-        audio->sound = effects;
-        for (int i = 0; i < ClipCount; ++i) {
-            audio->listAudioClip.push_back(Clip(i));
-        }
-
-        ads = AddObject("Ads", {0, 0}).AddComponent<game::AdsManager>();
+        ShippedRig rig = PlaceLevelRig(*scene);
+        audio = rig.audio;
+        ads = rig.ads;
         ads->intervalShowInterstitial = options.interstitialInterval;
-        board = AddObject("Leaderboards", {0, 0}).AddComponent<game::LeaderboardController>();
-
-        engine::GameObject& loadingObj = AddObject("Loading", {0, 0});
-        loading = loadingObj.AddComponent<game::LoadingScreen>();
-        loading->loadingScreen = &Hidden("Loading Overlay");
-        loading->loadingText = Label("Loading Text");
-
-        data = AddObject("Game Data", {0, 0}).AddComponent<game::GameDataController>();
-        txtCoin = Label("Coin Label");
-        txtBullet = Label("Bullet Label");
-        data->txtCoin = txtCoin;
-        data->txtBullet = txtBullet;
-
-        engine::GameObject& flow = AddObject("GameController", {0, KillZoneY});
-        killZone = flow.AddComponent<engine::BoxCollider>();
-        killZone->size = {400, 1};
-        control = flow.AddComponent<game::GameController>();
-        control->bulletGun = Effect("Bullet Gun");
-        control->coinSelected = Effect("Coin Selected");
-        control->starwin1 = Effect("Star Win 1");
-        control->starwin2 = Effect("Star Win 2");
-        control->heartCollected = Effect("Heart Collected");
+        board = rig.board;
+        loading = rig.loading;
+        data = rig.data;
+        control = rig.control;
+        killZone = rig.killZone;
+        txtCoin = data->txtCoin;
+        txtBullet = data->txtBullet;
+        continueButton = control->buttonContinue->GetComponent<engine::UiImage>();
         control->currentCheckpoint = &AddObject("Start", {0, 1});
-        control->blood1 = &AddObject("Heart 1", {0, 0});
-        control->blood2 = &AddObject("Heart 2", {0, 0});
-        control->blood3 = &AddObject("Heart 3", {0, 0});
-        control->star1 = &Hidden("Star 1");
-        control->star2 = &Hidden("Star 2");
-        control->star3 = &Hidden("Star 3");
-        control->buttonsWin = &Hidden("Win Buttons");
-        control->pauseMenu = &Hidden("Pause Menu");
-        control->gameOverMenu = &Hidden("Game Over Menu");
-        control->winGameMenu = &Hidden("Win Menu");
-        control->continueMenu = &Hidden("Continue Menu");
-        engine::GameObject& buttonObj = AddObject("Continue Button", {0, 0}, control->continueMenu);
-        continueButton = buttonObj.AddComponent<engine::UiImage>();
-        control->buttonContinue = &buttonObj;
-        control->levelInWingame = Label("Win Level Name");
-        control->levelInGameOver = Label("Game Over Level Name");
-        control->continueTime = Label("Continue Time");
 
         if (options.ground) {
             AddObject("Ground", {0, -0.5f}).AddComponent<engine::BoxCollider>()->size = {40, 1};
         }
         if (options.gameOverZone) {
-            engine::GameObject& zone = AddObject("Game Over Zone", {0, GameOverZoneY});
-            zone.SetTag("Game Over");
-            auto* box = zone.AddComponent<engine::BoxCollider>();
-            box->size = {400, 1};
-            box->SetTrigger(true);
+            PlaceTemplate(*scene, "GameOverZone", {0, GameOverZoneY});
         }
         if (options.hero) {
-            engine::GameObject& heroObj = AddObject("Hero", {0, 0.45f});
-            heroObj.SetTag("Player");
-            heroObj.SetLayer(9);
-            auto* body = heroObj.AddComponent<engine::Rigidbody>();
-            body->fixedRotation = true;
-            heroObj.AddComponent<engine::CircleCollider>()->radius = 0.45f;
-            heroObj.AddComponent<engine::SpriteRenderer>();
-            heroObj.AddComponent<engine::Animator>();
-            hero = heroObj.AddComponent<game::PlayerController>();
+            hero = &AddHero(*scene, {0, 0});
         }
     }
 };

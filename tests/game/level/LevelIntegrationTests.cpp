@@ -232,8 +232,7 @@ TEST(TestLevel, PauseButtonAndPauseMenuButtonsReachTheirControllers) {
               "World 1-1");
 
     run.Button("Pause Menu", "Sound Button").Click();
-    run.Button("Pause Menu", "Sound Button").Click();
-    EXPECT_EQ(run.Store().GetInt("Mute", 0), 1) << "the second press of the switch mutes";
+    EXPECT_EQ(run.Store().GetInt("Mute", 0), 1) << "the first press of the switch mutes";
     EXPECT_FALSE(TestLevelRun::Shown(run.Object("Pause Menu").FindChild("Sound Button/Sound On")));
 
     run.Button("Pause Menu", "Resume Button").Click();

@@ -88,7 +88,7 @@ protected:
     engine::UiText* levelText = nullptr;
 };
 
-TEST_F(PauseFixture, SoundSwitchReadsAnAbsentKeyAsMutedSoItsFirstPressKeepsSoundOn) {
+TEST_F(PauseFixture, OnAFreshInstallTheSoundSwitchShowsSoundOnAndItsFirstPressMutes) {
     Build();
     OpenPauseMenu();
     ASSERT_FALSE(engine->Store().HasKey("Mute"));
@@ -98,7 +98,7 @@ TEST_F(PauseFixture, SoundSwitchReadsAnAbsentKeyAsMutedSoItsFirstPressKeepsSound
         int stored;
         bool muted;
     };
-    for (Press expected : {Press{0, false}, Press{1, true}, Press{0, false}}) {
+    for (Press expected : {Press{1, true}, Press{0, false}, Press{1, true}}) {
         pause->ChangeSound();
         EXPECT_EQ(engine->Store().GetInt("Mute", -1), expected.stored);
         EXPECT_EQ(music->Mute(), expected.muted);

@@ -179,22 +179,14 @@ TEST_F(AdsFixture, BannerAndInterstitialReachTheService) {
     EXPECT_EQ(Service().InterstitialsShown(), 1);
 }
 
-TEST_F(AdsFixture, IntervalComesFromTheConfigWhenItIsAGoodNumber) {
+TEST_F(AdsFixture, IntervalComesFromTheConfigWhenItHasOne) {
     manager->intervalShowInterstitial = 3;
-    manager->ApplyConfig(nlohmann::json::parse(R"({"intervalShowInterstitial": 5})"), "config.json");
+    engine::GameConfig config;
+    config.intervalShowInterstitial = 5;
+    manager->ApplyConfig(config);
     EXPECT_EQ(manager->intervalShowInterstitial, 5);
-    manager->ApplyConfig(nlohmann::json::object(), "config.json");
+    manager->ApplyConfig(engine::GameConfig{});
     EXPECT_EQ(manager->intervalShowInterstitial, 5) << "an absent value keeps the one set";
-
-    for (const char* bad : {R"("four")", "0", "-2", "2.5", "null", "[3]"}) {
-        SCOPED_TRACE(bad);
-        engine->Context().log.Clear();
-        manager->ApplyConfig(
-            nlohmann::json::parse(std::string(R"({"intervalShowInterstitial": )") + bad + "}"),
-            "assets/config.json");
-        EXPECT_EQ(manager->intervalShowInterstitial, 5);
-        EXPECT_TRUE(engine->Context().log.Contains("assets/config.json: intervalShowInterstitial"));
-    }
 }
 
 TEST(AdsConfig, TheEngineConfigReachesTheManagerOfTheFirstScene) {
@@ -209,7 +201,6 @@ TEST(AdsConfig, TheEngineConfigReachesTheManagerOfTheFirstScene) {
         options.dataDir = root / "data";
         options.assetsDir = root;
         options.registerComponents = [](engine::ComponentRegistry& r) { r.Register<game::AdsManager>(); };
-        options.onStart = [](engine::Engine& e) { game::AdsManager::UseEngineConfig(e); };
         engine::Engine engine(options);
         engine.Context().log.SetEchoLevel(engine::Log::Level::Error);
         ASSERT_TRUE(engine.LoadScene("Home").empty());

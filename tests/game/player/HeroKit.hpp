@@ -12,7 +12,6 @@
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Animator.hpp"
-#include "engine/render/AnimatorController.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -53,14 +52,13 @@ struct HeroKitOptions {
 //
 //   floor y = 0 from x = -30 to 30 (a chain tagged "wall" on the ground layer 8), with a pillar
 //   x = 6..8 up to y = 10; a "Game Over" trigger strip at y = -4; the flow controller (three hearts,
-//   checkpoint object "Start" at (0, 1)); the hero (radius 0.5, mass 1, layer 9) standing at x = 0.
-//   With the gear, also the objects named in HeroKitOptions::gear.
-//
-// The foot probe sits under the hero's centre, the cling probe in front of him at his centre height.
+//   checkpoint object "Start" at (0, 1)); the game's own hero from its template (radius 0.42, mass 1,
+//   layer 9, his origin at his feet) standing at x = 0. With the gear, also the objects named in
+//   HeroKitOptions::gear.
 class HeroKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
-    static constexpr float HeroRadius = 0.5f;
+    static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr float PillarLeft = 6;
     static constexpr float GameOverZoneY = -4;
     static constexpr int ClipCount = 18; // the sound controller's clips "clip0" ... "clip17"
@@ -139,18 +137,7 @@ private:
         return o;
     }
 
-    static std::shared_ptr<const engine::AnimatorController> HeroAnimator() {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddParameter("speed", engine::AnimatorParameterType::Float)
-            .AddParameter("isJump", engine::AnimatorParameterType::Bool)
-            .AddParameter("isCling", engine::AnimatorParameterType::Bool)
-            .AddParameter("isBleed", engine::AnimatorParameterType::Bool)
-            .AddParameter("isFire", engine::AnimatorParameterType::Bool)
-            .AddState("idle", {});
-        return c;
-    }
-
-    void BuildGear(engine::GameObject& heroObj) {
+    void BuildGear() {
         engine->Store().SetInt("Bullet", options.bullets);
         data = AddObject("Game Data", {0, -50}).AddComponent<game::GameDataController>();
 
@@ -160,22 +147,11 @@ private:
         pool = AddObject("BulletPooler", {0, -50}).AddComponent<game::ObjectPooler>();
         pool->poolObject = {"Bullet"};
 
-        magnet = &scene->CreateObject("Magnet Effect", &heroObj);
-        magnet->SetActive(false);
-        hero->magnetAnim = magnet;
-
-        engine::GameObject& bootObj = AddObject("BootState", {-3, 2});
-        bootSprite = bootObj.AddComponent<engine::SpriteRenderer>();
-        bootAnimator = bootObj.AddComponent<engine::Animator>();
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddParameter("speed", engine::AnimatorParameterType::Float)
-            .AddParameter("isJump", engine::AnimatorParameterType::Bool)
-            .AddParameter("isCling", engine::AnimatorParameterType::Bool)
-            .AddState("idle", {});
-        bootAnimator->SetController(c);
-        boot = bootObj.AddComponent<game::BootStateControl>();
-        boot->target = &heroObj;
-        hero->bootStateAnim = &bootObj;
+        magnet = hero->magnetAnim;
+        engine::GameObject& bootObj = *hero->bootStateAnim;
+        bootSprite = bootObj.GetComponent<engine::SpriteRenderer>();
+        bootAnimator = bootObj.GetComponent<engine::Animator>();
+        boot = bootObj.GetComponent<game::BootStateControl>();
 
         // Last: keeping the sound controller across scenes moves it out of this scene during the
         // first frame's starts, and objects listed after it would start a frame late.
@@ -208,26 +184,13 @@ private:
         control = flow.AddComponent<game::GameController>();
         control->currentCheckpoint = &AddObject("Start", {0, 1});
 
-        dust = AddObject("Landing Dust", {0, 0}).AddComponent<engine::ParticleSystem>();
-        blood = AddObject("Blood", {0, 0}).AddComponent<engine::ParticleSystem>();
-
-        engine::GameObject& heroObj = AddObject("Hero", {0, HeroRadius});
-        heroObj.SetTag("Player");
-        heroObj.SetLayer(9);
-        body = heroObj.AddComponent<engine::Rigidbody>();
-        body->fixedRotation = true;
-        heroObj.AddComponent<engine::CircleCollider>()->radius = HeroRadius;
-        sprite = heroObj.AddComponent<engine::SpriteRenderer>();
-        animator = heroObj.AddComponent<engine::Animator>();
-        animator->SetController(HeroAnimator());
-        hero = heroObj.AddComponent<game::PlayerController>();
+        hero = &AddHero(*scene, {0, 0});
+        body = hero->Object().GetComponent<engine::Rigidbody>();
+        sprite = hero->Object().GetComponent<engine::SpriteRenderer>();
+        animator = hero->Object().GetComponent<engine::Animator>();
         hero->autoRun = options.autoRun;
-        hero->whatIsGround = 1 << GroundLayer;
-        hero->groundCheck = {0, -HeroRadius};
-        hero->groundCheck2 = {HeroRadius + 0.1f, 0};
-        hero->groundCheckRadius = 0.15f;
-        hero->movingPlatform = dust;
-        hero->bloodParticle = blood;
+        dust = hero->movingPlatform;
+        blood = hero->bloodParticle;
 
         if (options.camera) {
             engine::GameObject& cam = AddObject("Main Camera", {0, 0});
@@ -239,7 +202,7 @@ private:
             }
         }
         if (options.gear) {
-            BuildGear(heroObj);
+            BuildGear();
         }
     }
 };

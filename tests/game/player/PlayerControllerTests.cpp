@@ -20,7 +20,9 @@ void LeaveGround(HeroKit& kit) {
 
 TEST(PlayerStart, StandsOnTheFloorWithTheAirJumpArmedAndTheDustPlayedOnce) {
     HeroKit kit;
-    kit.Frames(30);
+    kit.Frames(2);
+    EXPECT_TRUE(kit.dust->IsPlaying());
+    kit.Frames(28);
     EXPECT_TRUE(kit.hero->isGround);
     EXPECT_TRUE(kit.hero->isGround1);
     EXPECT_FALSE(kit.hero->isCling);
@@ -29,8 +31,7 @@ TEST(PlayerStart, StandsOnTheFloorWithTheAirJumpArmedAndTheDustPlayedOnce) {
     EXPECT_FALSE(kit.hero->isBoot);
     EXPECT_FLOAT_EQ(kit.hero->speed, 5);
     EXPECT_FALSE(kit.hero->isMovingPlatform); // spent on the first frame on the ground
-    EXPECT_TRUE(kit.dust->IsPlaying());
-    EXPECT_NEAR(kit.HeroPosition().y, HeroKit::HeroRadius, 0.05f);
+    EXPECT_NEAR(kit.HeroPosition().y, 0, 0.05f);
 }
 
 // ---- jumps ----------------------------------------------------------------------------------------

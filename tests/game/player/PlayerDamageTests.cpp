@@ -53,7 +53,7 @@ TEST_P(PlayerKnockBack, PushesTheWayOfTheHitAndLocksSteeringForFourTenths) {
     // The force (±350, 50) for one 0.02 s step on a body of mass 1: (±7, 1), less gravity and friction.
     UntilVelocityChanges(kit, {0, 0});
     EXPECT_NEAR(kit.Velocity().x, 7.0f * static_cast<float>(direction), 0.15f);
-    EXPECT_GT(kit.Velocity().y, 0.5f);
+    EXPECT_NEAR(kit.Velocity().y, 1 - 9.81f * kit.body->gravityScale * 0.02f, 0.05f);
 
     bool steeredEarly = false;
     bool steeredLate = false;
@@ -205,18 +205,19 @@ TEST(PlayerDie, TheCrusherKillsOnContactWithoutCostingAHeart) {
     }
 }
 
-TEST(PlayerRespawn, TouchJumpWhileDeadIsKeptAndAppliedOnTheFirstFrameAfterRespawn) {
+TEST(PlayerRespawn, AJumpPressedOrPendingAtDeathIsDroppedAndTheRespawnedHeroStandsStill) {
     HeroKit kit;
     kit.Frames(5);
+    kit.hero->Jump(); // a ground jump requested outside the frame step, not yet applied
+    ASSERT_TRUE(kit.hero->isJump);
     kit.hero->Die();
-    kit.Tap(Control::TouchJump); // still over the floor: the ground probe counts it
-    EXPECT_TRUE(kit.hero->isJump);
+    EXPECT_FALSE(kit.hero->isJump);
+    kit.Tap(Control::TouchJump); // still over the floor: the ground probe would count it
+    EXPECT_FALSE(kit.hero->isJump);
     ASSERT_TRUE(kit.RunUntil([&] { return kit.control->isGameOver; }, 3));
-    EXPECT_TRUE(kit.hero->isJump);
 
     kit.control->RespawnPlayer();
     ASSERT_TRUE(kit.RunUntil([&] { return !kit.hero->IsDead(); }, 3));
-    EXPECT_TRUE(kit.hero->isJump);
     EXPECT_EQ(kit.hero->Object().Tag(), "Player");
     EXPECT_FALSE(kit.hero->playerCollider->IsTrigger());
     EXPECT_FALSE(kit.animator->GetBool("isBleed"));
@@ -225,27 +226,34 @@ TEST(PlayerRespawn, TouchJumpWhileDeadIsKeptAndAppliedOnTheFirstFrameAfterRespaw
     EXPECT_NEAR(kit.HeroPosition().x, 0, 1e-4f);
 
     kit.Frames(1);
-    EXPECT_FLOAT_EQ(kit.Velocity().y, 13);
+    EXPECT_LE(kit.Velocity().y, 0) << "no jump was left over for the respawn";
     EXPECT_FALSE(kit.hero->isJump);
 }
 
-TEST(PlayerRespawn, TouchAirJumpWorksOnADeadHeroWhileTheArrowDoesNot) {
-    HeroKit kit;
+class DeadHeroJump : public ::testing::TestWithParam<Control> {};
+
+TEST_P(DeadHeroJump, TheAirJumpIsRefusedWhileFallingOutOfTheLevel) {
+    HeroKitOptions gear;
+    gear.gear = true;
+    HeroKit kit(gear);
     kit.Frames(5);
     kit.hero->Die();
     kit.Seconds(0.5); // well below the floor and falling
     ASSERT_FALSE(kit.hero->isGround);
     ASSERT_TRUE(kit.hero->isDoubleJump);
+    const std::size_t sounds = kit.engine->Audio().Played().Entries().size();
 
-    kit.Tap(Control::KeyUp);
+    kit.Press(GetParam());
+    kit.Frames(1);
     EXPECT_TRUE(kit.hero->isDoubleJump);
     EXPECT_LT(kit.Velocity().y, 0);
-
-    kit.Press(Control::TouchJump);
-    kit.Frames(1);
-    EXPECT_FLOAT_EQ(kit.Velocity().y, 12);
-    EXPECT_FALSE(kit.hero->isDoubleJump);
+    EXPECT_EQ(kit.engine->Audio().Played().Entries().size(), sounds) << "no jump sound";
 }
+
+INSTANTIATE_TEST_SUITE_P(UpArrowAndTouchButton, DeadHeroJump,
+                         ::testing::Values(Control::KeyUp, Control::TouchJump), [](const auto& param) {
+                             return param.param == Control::KeyUp ? "UpArrow" : "TouchJump";
+                         });
 
 // ---- the stomp bounce -----------------------------------------------------------------------------
 
@@ -259,7 +267,7 @@ TEST(PlayerKillBoss, BouncesUpByEightPerStepOfForce) {
     // (0, 400) for one 0.02 s step on mass 1 is 8 up, less one step of gravity; the run goes on.
     kit.Frames(1);
     ASSERT_TRUE(kit.RunUntil([&] { return kit.Velocity().y > 1; }, 1));
-    EXPECT_NEAR(kit.Velocity().y, 8 - 9.81f * 0.02f, 0.05f);
+    EXPECT_NEAR(kit.Velocity().y, 8 - 9.81f * kit.body->gravityScale * 0.02f, 0.05f);
     EXPECT_FLOAT_EQ(kit.Velocity().x, 5);
 }
 

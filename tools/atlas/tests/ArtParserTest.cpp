@@ -197,6 +197,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(ArtParser, FormFeedsAndVerticalTabsAreBlanks) {
+    for (const char* blank : {"\f", "\v", " \f\v\t"}) {
+        const std::string text = std::string(blank) + "\nsprite a/b" + blank + "\npalette base\n" + blank +
+                                 "\nframe\nKK\n" + blank + "\nend\nend\n";
+        ResolvedArt art = ParseAndResolve({{"palette.txt", paletteText}, {"blank.txt", text}});
+        ASSERT_EQ(art.sprites.size(), 1u);
+        EXPECT_EQ(art.sprites[0].image.Width(), 2);
+    }
+    try {
+        ParseAndResolve(
+            {{"palette.txt", paletteText}, {"row.txt", "sprite a/b\npalette base\nframe\nK\fK\nend\nend\n"}});
+        FAIL() << "a blank inside a pixel row is an error";
+    } catch (const ArtError& error) {
+        EXPECT_EQ(error.Line(), 4);
+    }
+}
+
 TEST(ArtParser, DuplicateSpriteAcrossFilesNamesBoth) {
     ArtDocument document;
     ArtParser parser(document);

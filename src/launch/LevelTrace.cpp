@@ -1,4 +1,4 @@
-#include "game/level/LevelTrace.hpp"
+#include "launch/LevelTrace.hpp"
 
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+
+#include <string>
+
+namespace engine {
+class UiText;
+} // namespace engine
+
+namespace game {
+
+// One coin pack of the shop: the product it buys, the coins it grants and its labels. The coins
+// shown and credited are the catalogue's when the config lists the product.
+class InAppItem : public engine::Component {
+public:
+    FERNHOP_COMPONENT(InAppItem)
+
+    std::string iapName;
+    int coin = 0;
+    engine::UiText* coinText = nullptr;
+    engine::UiText* priceText = nullptr;
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Methods(engine::MethodList& m) override;
+    void Start() override;
+
+    void ClickBuy();
+    const std::string& Price() const { return price; }
+
+private:
+    engine::Task WaitForService();
+
+    std::string price;
+};
+
+} // namespace game

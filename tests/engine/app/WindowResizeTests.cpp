@@ -1,0 +1,125 @@
+#include "engine/app/Engine.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/ScreenMapping.hpp"
+#include "engine/ui/TouchButtonWidget.hpp"
+#include "engine/ui/UiButton.hpp"
+#include "engine/ui/UiCanvas.hpp"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+SDL_Event Resized(int width, int height) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = width;
+    e.window.data2 = height;
+    return e;
+}
+
+SDL_Event Mouse(Uint32 type, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, Vec2 at, int width, int height) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = at.x / static_cast<float>(width);
+    e.tfinger.y = at.y / static_cast<float>(height);
+    return e;
+}
+
+struct WindowCase {
+    const char* name;
+    int width, height;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name << " " << c.width << "x" << c.height;
+}
+
+// A window-sized engine with one menu button and one touch button on the canvas; presses are sent
+// as the window system sends them, in window pixels of the resized window.
+class WindowResize : public ::testing::TestWithParam<WindowCase> {
+protected:
+    static constexpr Vec2 ButtonCentre{640, 360};    // logical pixels
+    static constexpr Vec2 TouchLeftCentre{100, 620}; // logical pixels
+
+    WindowResize() {
+        EngineOptions o;
+        o.headless = true;
+        o.dataDir = dataDir;
+        std::filesystem::create_directories(dataDir);
+        engine = std::make_unique<Engine>(o);
+        engine->Context().log.SetEchoLevel(Log::Level::Error);
+        Scene& scene = engine->NewScene("Menu");
+        GameObject& canvas = scene.CreateObject("Canvas");
+        canvas.AddComponent<UiCanvas>();
+        auto* button = scene.CreateObject("Play", &canvas).AddComponent<UiImage>();
+        button->anchor = button->pivot = {0.5f, 0.5f};
+        button->size = {200, 100};
+        button->Object().AddComponent<UiButton>()->AddClickListener([this] { ++clicks; });
+        auto* left = scene.CreateObject("Left", &canvas).AddComponent<TouchButtonWidget>();
+        left->control = "touch.left";
+        left->anchor = left->pivot = {0, 0};
+        left->position = {TouchLeftCentre.x - 60, TouchLeftCentre.y - 60};
+        left->size = {120, 120};
+        engine->RunFrame();
+    }
+    ~WindowResize() override {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("fernhop-resize-" + std::to_string(::getpid()));
+    std::unique_ptr<Engine> engine;
+    int clicks = 0;
+};
+
+TEST_P(WindowResize, MouseAndFingersPressWhereTheButtonsAreDrawn) {
+    const WindowCase& c = GetParam();
+    engine->HandleEvent(Resized(c.width, c.height));
+    const ScreenMapping drawn(c.width, c.height); // the picture's letterbox in this window
+
+    const Vec2 button = drawn.LogicalToWindow(ButtonCentre);
+    engine->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, button));
+    engine->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, button));
+    engine->RunFrame();
+    EXPECT_EQ(clicks, 1);
+
+    const Vec2 left = drawn.LogicalToWindow(TouchLeftCentre);
+    engine->HandleEvent(Finger(SDL_FINGERDOWN, left, c.width, c.height));
+    engine->RunFrame();
+    EXPECT_TRUE(engine->GetInput().Held(Control::TouchLeft));
+    engine->HandleEvent(Finger(SDL_FINGERUP, left, c.width, c.height));
+    engine->RunFrame();
+    EXPECT_FALSE(engine->GetInput().Held(Control::TouchLeft));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowResize,
+                         ::testing::Values(WindowCase{"Larger16by9", 1920, 1080},
+                                           WindowCase{"Smaller16by9", 640, 360},
+                                           WindowCase{"Tall4by3", 1024, 768},
+                                           WindowCase{"Wide21by9", 2560, 1080},
+                                           WindowCase{"PhonePortrait", 720, 1280}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace

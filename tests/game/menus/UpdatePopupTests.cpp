@@ -1,0 +1,345 @@
+#include "DocumentServer.hpp"
+
+#include "engine/app/Engine.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/services/GameConfig.hpp"
+#include "engine/services/ScriptedAdService.hpp"
+#include "engine/services/ScriptedHttpFetcher.hpp"
+#include "engine/services/ScriptedUrlOpener.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "engine/ui/UiText.hpp"
+#include "game/GameComponents.hpp"
+#include "game/menus/UpdatePopup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using game::UpdatePopup;
+
+constexpr const char* Ping = "https://fernhop.test/ping";
+constexpr const char* Doc = "https://fernhop.test/update.json";
+
+std::string Document(const std::string& name, const std::string& title = "Fernhop 1.0.4",
+                     const std::string& content = "Three new levels") {
+    return R"({"version": {"name": ")" + name + R"(", "title": ")" + title + R"(", "content": ")" + content +
+           R"("}})";
+}
+
+struct VersionCase {
+    const char* older;
+    const char* newer;
+};
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.older << " < " << c.newer;
+}
+class VersionOrder : public ::testing::TestWithParam<VersionCase> {};
+
+// Versions compare part by part, whatever the number of digits in each part.
+TEST_P(VersionOrder, ComparesPartByPart) {
+    auto older = UpdatePopup::GetNumbleOnStringVS(GetParam().older);
+    auto newer = UpdatePopup::GetNumbleOnStringVS(GetParam().newer);
+    ASSERT_TRUE(older && newer);
+    EXPECT_LT(*older, *newer);
+}
+INSTANTIATE_TEST_SUITE_P(Versions, VersionOrder,
+                         ::testing::Values(VersionCase{"1.2.10", "1.3"}, VersionCase{"1.9.9", "1.10"},
+                                           VersionCase{"1.0.3", "1.0.4"}, VersionCase{"1.9", "1.10"},
+                                           VersionCase{"1", "1.0.1"}, VersionCase{"0.999.999", "1"}),
+                         [](const auto& param) {
+                             std::string name =
+                                 std::string(param.param.older) + "_before_" + param.param.newer;
+                             for (char& c : name) {
+                                 c = c == '.' ? '_' : c;
+                             }
+                             return name;
+                         });
+
+TEST(Versions, EqualTextsPackEquallyAndMalformedOnesAreRefused) {
+    EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS("1.3"), UpdatePopup::GetNumbleOnStringVS("1.3.0"));
+    EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS("1.0.3"), 1000003);
+    for (const char* bad : {"", ".", "1.", ".1", "1..2", "1.a", "1.2.3.4", "1000", "-1", "+1", " 1", "1.2 ",
+                            "v1.2", "1.2.3-beta", "1,2"}) {
+        EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS(bad), std::nullopt) << "'" << bad << "'";
+    }
+}
+
+// A headless engine whose "Home" scene is the shipped one, at version 1.0.3 unless told otherwise.
+class UpdateFixture : public ::testing::Test {
+protected:
+    void Build(bool realNetwork = false, const std::string& version = "1.0.3") {
+        std::string pattern = "/tmp/fernhop-update-XXXXXX";
+        dataDir = mkdtemp(pattern.data());
+        engine::EngineOptions o;
+        o.headless = true;
+        o.localServices = realNetwork;
+        o.dataDir = dataDir;
+        o.version = version;
+        o.registerComponents = game::RegisterGameComponents;
+        engine = std::make_unique<engine::Engine>(o);
+        engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
+        config.connectivityCheck = Ping;
+        config.updateDocument = Doc;
+        engine->Context().config = &config;
+    }
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+    void Start() {
+        ASSERT_TRUE(engine->LoadScene("Home").empty());
+        popup = engine->ActiveScene()->FindObjectOfType<UpdatePopup>();
+        ASSERT_NE(popup, nullptr);
+    }
+    engine::ScriptedHttpFetcher& Http() { return *engine->GetServices().ScriptedHttp(); }
+    void Answer(const char* url, std::string body, std::string error = {}) {
+        Http().SetResponse(url,
+                           engine::HttpResult{error.empty() ? 200 : 0, std::move(body), std::move(error)});
+    }
+    bool PanelShown() { return popup->panelupdate->ActiveSelf(); }
+    std::string Text(const std::string& name) {
+        return engine->ActiveScene()->Find(name, true)->GetComponent<engine::UiText>()->text;
+    }
+    // Runs frames until the check has ended and the prompt's one-second wait is over.
+    void Settle() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        engine->RunFrame();
+        while (popup->Checking() && std::chrono::steady_clock::now() < deadline) {
+            engine->RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        engine->RunSeconds(1.2);
+    }
+    bool Logged(const std::string& text) { return engine->Context().log.Contains(text); }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::Engine> engine;
+    engine::GameConfig config;
+    UpdatePopup* popup = nullptr;
+};
+
+TEST_F(UpdateFixture, AFirstStartStoresItsOwnVersionAndFlushesIt) {
+    Build();
+    Start();
+    engine->RunFrame();
+    EXPECT_EQ(engine->Store().GetInt("skipvs", 0), 1000003);
+    engine::Log quiet;
+    auto onDisk = engine::ProgressStore::Open(dataDir, quiet);
+    EXPECT_EQ(onDisk->GetInt("skipvs", 0), 1000003) << "flushed at once";
+    engine->Store().SetInt("skipvs", 1000001);
+    Start();
+    engine->RunFrame();
+    EXPECT_EQ(engine->Store().GetInt("skipvs", 0), 1000001) << "a stored value is kept";
+}
+
+TEST_F(UpdateFixture, ANewerVersionIsOfferedASecondLaterWithItsTitleAndText) {
+    Build();
+    Answer(Ping, "pong");
+    Answer(Doc, Document("1.0.4"));
+    Start();
+    engine->RunFrames(3);
+    EXPECT_EQ(Http().Requests(), (std::vector<std::string>{Ping, Doc}));
+    EXPECT_FALSE(PanelShown()) << "not before a second has passed";
+    engine->GetServices().Ads().ShowBanner();
+    engine->RunSeconds(1.05);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(Text("Update Title"), "Fernhop 1.0.4");
+    EXPECT_EQ(Text("Update Text"), "Three new levels");
+    EXPECT_FALSE(engine->GetServices().Ads().IsBannerVisible());
+}
+
+TEST_F(UpdateFixture, SkipHoldsThePromptBackUntilAStillNewerVersion) {
+    Build();
+    Answer(Ping, "pong");
+    Answer(Doc, Document("1.0.4"));
+    Start();
+    Settle();
+    ASSERT_TRUE(PanelShown());
+    engine->GetInput().PressButton("Skip Button");
+    engine->RunFrames(2);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(engine->Store().GetInt("skipvs", 0), 1000004);
+    EXPECT_TRUE(engine->GetServices().Ads().IsBannerVisible());
+    Start();
+    Settle();
+    EXPECT_FALSE(PanelShown()) << "1.0.4 was skipped";
+    Answer(Doc, Document("1.0.5"));
+    Start();
+    Settle();
+    EXPECT_TRUE(PanelShown());
+}
+
+TEST_F(UpdateFixture, LaterAndUpdateDismissThePromptAndUpdateOpensTheStorePage) {
+    Build();
+    Answer(Ping, "pong");
+    Answer(Doc, Document("2.0"));
+    Start();
+    Settle();
+    engine->GetInput().PressButton("Later Button");
+    engine->RunFrames(2);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(engine->Store().GetInt("skipvs", 0), 1000003);
+    Start();
+    Settle();
+    engine->GetInput().PressButton("Update Button");
+    engine->RunFrames(2);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(engine->GetServices().ScriptedBrowser()->Opened(),
+              (std::vector<std::string>{config.storePage + "?id=com.fernhop.game"}));
+}
+
+struct QuietCase {
+    const char* name;
+    std::optional<std::string> ping; // nothing: the network is down
+    std::optional<std::string> doc;  // nothing: the document cannot be fetched
+    const char* log;
+};
+void PrintTo(const QuietCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class QuietCheck : public UpdateFixture, public ::testing::WithParamInterface<QuietCase> {};
+
+// A network fault, an old version or anything malformed ends the check with a log line, no prompt.
+TEST_P(QuietCheck, EndsWithoutAPrompt) {
+    Build();
+    const QuietCase& c = GetParam();
+    Answer(Ping, c.ping.value_or(""), c.ping ? "" : "could not connect");
+    Answer(Doc, c.doc.value_or(""), c.doc ? "" : "404");
+    Start();
+    Settle();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Logged(c.log)) << "expected the log line '" << c.log << "'";
+    EXPECT_EQ(Text("Update Title"), "A new version") << "the panel keeps no garbage";
+}
+
+const std::string Long(700, 'x');
+INSTANTIATE_TEST_SUITE_P(
+    Update, QuietCheck,
+    ::testing::Values(
+        QuietCase{"NoConnection", std::nullopt, Document("1.0.4"), "k có m?ng"},
+        QuietCase{"DocumentUnreachable", "pong", std::nullopt, "link ch?t"},
+        QuietCase{"SameVersion", "pong", Document("1.0.3"), ""},
+        QuietCase{"OlderVersion", "pong", Document("1.0.2"), ""},
+        QuietCase{"NotJson", "pong", "{\"version\": {", "not a JSON object"},
+        QuietCase{"NotAnObject", "pong", "[1, 2]", "not a JSON object"},
+        QuietCase{"NoVersion", "pong", R"({"ver": {}})", "no \"version\" object"},
+        QuietCase{"VersionNotAnObject", "pong", R"({"version": "1.0.4"})", "no \"version\" object"},
+        QuietCase{"NameNotAVersion", "pong", Document("1.0.4-beta"), "is not a version"},
+        QuietCase{"NameOfAnotherType", "pong", R"({"version": {"name": [1], "title": "t", "content": "c"}})",
+                  "version.name is not a text"},
+        QuietCase{"TitleNotText", "pong", R"({"version": {"name": "1.0.4", "title": 5, "content": "c"}})",
+                  "version.title is not a text"},
+        QuietCase{"ContentMissing", "pong", R"({"version": {"name": "1.0.4", "title": "t"}})",
+                  "version.content is not a text"},
+        QuietCase{"ContentTooLong", "pong", Document("1.0.4", "t", Long), "too long"},
+        QuietCase{"TitleWithControlCharacters", "pong", Document("1.0.4", "a\\u0007b"), "too long"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(UpdateFixture, ANumberedNameStandsForItsText) {
+    Build();
+    Answer(Ping, "pong");
+    Answer(Doc, R"({"version": {"name": 1.1, "title": "t", "content": "c"}, "other": true})");
+    Start();
+    Settle();
+    EXPECT_TRUE(PanelShown());
+}
+
+TEST_F(UpdateFixture, AnEmptyDocumentAddressNeverPrompts) {
+    Build();
+    config.updateDocument.clear();
+    Answer(Ping, "pong");
+    Start();
+    Settle();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Logged("link ch?t"));
+}
+
+TEST_F(UpdateFixture, ItsInstanceIsClearedWithItsScene) {
+    Build();
+    Start();
+    EXPECT_EQ(UpdatePopup::instance, popup);
+    engine->NewScene("Elsewhere");
+    engine->RunFrame();
+    EXPECT_EQ(UpdatePopup::instance, nullptr);
+}
+
+// The same check over a real HTTP server on the loopback address, through the worker-thread fetcher.
+class UpdateOverHttp : public UpdateFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.IsRunning());
+        server.Set("/ping", {200, "pong", 0});
+        Build(true);
+        config.connectivityCheck = server.Url("/ping");
+        config.updateDocument = server.Url("/update.json");
+    }
+    void StartWithLimits() {
+        Start();
+        popup->timeoutSeconds = 0.5f;
+        popup->maxBytes = 4096;
+    }
+    DocumentServer server;
+};
+
+TEST_F(UpdateOverHttp, AGoodDocumentPrompts) {
+    server.Set("/update.json", {200, Document("1.1"), 0});
+    StartWithLimits();
+    Settle();
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(Text("Update Text"), "Three new levels");
+    EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/ping", "/update.json"}));
+}
+
+TEST_F(UpdateOverHttp, AMissingDocumentEndsTheCheck) {
+    StartWithLimits();
+    Settle();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Logged("link ch?t"));
+}
+
+TEST_F(UpdateOverHttp, AServerTooSlowForTheTimeLimitEndsTheCheck) {
+    server.Set("/update.json", {200, Document("1.1"), 2.0});
+    StartWithLimits();
+    Settle();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Logged("link ch?t"));
+}
+
+TEST_F(UpdateOverHttp, ABodyOverTheSizeLimitEndsTheCheck) {
+    server.Set("/update.json", {200, Document("1.1", "t", std::string(5000, 'x')), 0});
+    StartWithLimits();
+    Settle();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Logged("link ch?t"));
+}
+
+TEST_F(UpdateOverHttp, MalformedJsonEndsTheCheck) {
+    server.Set("/update.json", {200, "{\"version\": {\"name\": \"1.1\",", 0});
+    StartWithLimits();
+    Settle();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Logged("not a JSON object"));
+}
+
+TEST_F(UpdateOverHttp, NoServerAtTheConnectivityAddressEndsTheCheckFirst) {
+    config.connectivityCheck = "http://127.0.0.1:1/ping";
+    server.Set("/update.json", {200, Document("1.1"), 0});
+    StartWithLimits();
+    Settle();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Logged("k có m?ng"));
+    EXPECT_EQ(server.Paths(), std::vector<std::string>{});
+}
+
+} // namespace
