@@ -146,8 +146,11 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
         context.log.Error("renderer: " + render->Error());
         render->Init(RenderSystem::Backend::Null, options.windowWidth, options.windowHeight, "Fernhop");
     }
-    // A headless picture is only ever saved, never shown: make the pixels of the frame saved.
-    render->SetRasterizeOnDemand(render->Kind() == RenderSystem::Backend::Offscreen);
+    // A headless picture is only ever saved, never shown: make the pixels of the frame saved only,
+    // and draw that one straight from the atlas rather than building a cache for a single frame.
+    const bool offscreen = render->Kind() == RenderSystem::Backend::Offscreen;
+    render->SetRasterizeOnDemand(offscreen);
+    render->SetCaching(!offscreen);
     std::filesystem::path atlas = options.builtAssetsDir / "atlas.json";
     if (std::filesystem::exists(atlas)) {
         try {
