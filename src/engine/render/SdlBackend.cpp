@@ -1,10 +1,10 @@
 #include "engine/render/SdlBackend.hpp"
 
 #include "engine/render/Atlas.hpp"
+#include "engine/render/RgbaImage.hpp"
 #include "engine/render/ScaledTextureCache.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -488,35 +488,27 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
         error = "the renderer is not open";
         return false;
     }
-    SDL_Surface* shot = impl->surface;
-    SDL_Surface* copy = nullptr;
+    RgbaImage shot(impl->logicalW, impl->logicalH);
+    const int pitch = impl->logicalW * 4;
     if (impl->frame) {
-        copy = SDL_CreateRGBSurfaceWithFormat(0, impl->logicalW, impl->logicalH, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!copy) {
-            error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
-            return false;
-        }
         SDL_SetRenderTarget(impl->renderer, impl->frame);
         int rc =
-            SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch);
+            SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), pitch);
         SDL_SetRenderTarget(impl->renderer, nullptr);
         if (rc != 0) {
             error = std::string("cannot read the frame back: ") + SDL_GetError();
-            SDL_FreeSurface(copy);
             return false;
         }
-        shot = copy;
     } else {
         SDL_RenderFlush(impl->renderer);
+        if (SDL_ConvertPixels(impl->surface->w, impl->surface->h, impl->surface->format->format,
+                              impl->surface->pixels, impl->surface->pitch, SDL_PIXELFORMAT_RGBA32,
+                              shot.pixels.data(), pitch) != 0) {
+            error = std::string("cannot read the frame back: ") + SDL_GetError();
+            return false;
+        }
     }
-    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) {
-        error = "cannot write '" + path + "': " + IMG_GetError();
-    }
-    if (copy) {
-        SDL_FreeSurface(copy);
-    }
-    return ok;
+    return shot.SavePng(path, error);
 }
 
 Vec2 SdlBackend::WindowToLogical(Vec2 windowPoint) const {
