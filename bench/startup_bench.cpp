@@ -75,10 +75,16 @@ void BM_HeadlessLevel(benchmark::State& state, const char* scene) {
 
 BENCHMARK_CAPTURE(BM_ColdStartToFirstFrame, Demo, "Demo")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColdStartToFirstFrame, Level1, "Level1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColdStartToFirstFrame, Home, "Home")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneLoad, Demo, "Demo")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneLoad, TestLevel, "TestLevel")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneLoad, Level1, "Level1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneLoad, Home, "Home")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneLoad, LevelManager, "LevelManager")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeadlessLevel, TestLevel, "TestLevel")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeadlessLevel, Level1, "Level1")->Unit(benchmark::kMillisecond);
+// Every moving platform kind at once, in the three themes.
+BENCHMARK_CAPTURE(BM_SceneLoad, PlatformTest, "PlatformTest")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeadlessLevel, PlatformTest, "PlatformTest")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,7 +11,10 @@
 #include "game/blocks/StarItemController.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
+#include "game/enemies/BuleMushroomMonster.hpp"
+#include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
+#include "game/enemies/RollEnemyControl.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
@@ -30,6 +33,19 @@
 #include "game/menus/Purchaser.hpp"
 #include "game/menus/ShopManager.hpp"
 #include "game/menus/UpdatePopup.hpp"
+#include "game/platforms/BridgeControl.hpp"
+#include "game/platforms/BrigdeController.hpp"
+#include "game/platforms/LineRendererControl.hpp"
+#include "game/platforms/RedBridgeController.hpp"
+#include "game/platforms/RopeChainController.hpp"
+#include "game/platforms/RopeController.hpp"
+#include "game/platforms/RotateControl.hpp"
+#include "game/platforms/RunnerLevel.hpp"
+#include "game/platforms/ScaleControl.hpp"
+#include "game/platforms/SpringController.hpp"
+#include "game/platforms/SpringJointController.hpp"
+#include "game/platforms/Translate.hpp"
+#include "game/platforms/TranslateControl.hpp"
 #include "game/player/BootStateControl.hpp"
 #include "game/player/BulletController.hpp"
 #include "game/player/ObjectPooler.hpp"
@@ -69,9 +85,27 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<HearItemController>();
     registry.Register<ItemBootController>();
     registry.Register<MushroomController>();
+    // Ground enemies
+    registry.Register<BuleMushroomMonster>();
+    registry.Register<RollEnemyControl>();
+    registry.Register<MudMonsterController>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
+    // Moving platforms.
+    registry.Register<BridgeControl>();
+    registry.Register<BrigdeController>();
+    registry.Register<RedBridgeController>();
+    registry.Register<Translate>();
+    registry.Register<TranslateControl>();
+    registry.Register<RopeChainController>();
+    registry.Register<SpringJointController>();
+    registry.Register<LineRendererControl>();
+    registry.Register<RopeController>();
+    registry.Register<SpringController>();
+    registry.Register<RunnerLevel>();
+    registry.Register<RotateControl>();
+    registry.Register<ScaleControl>();
 }
 
 } // namespace game

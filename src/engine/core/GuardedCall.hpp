@@ -17,6 +17,9 @@ template <class F> void GuardedCall(Log& log, const Component& c, const char* ph
     } catch (const std::exception& e) {
         log.Error(std::string(c.TypeName()) + "." + phase + " on '" + c.Object().Name() +
                   "' failed: " + e.what());
+    } catch (...) {
+        log.Error(std::string(c.TypeName()) + "." + phase + " on '" + c.Object().Name() +
+                  "' failed with an unknown exception");
     }
 }
 

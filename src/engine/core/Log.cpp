@@ -13,6 +13,9 @@ void Log::Write(Level level, std::string_view text) {
         lines.erase(lines.begin(), lines.begin() + MaxKeptLines / 2);
     }
     lines.emplace_back(text);
+    if (level == Level::Error) {
+        ++errors;
+    }
     if (level >= echoLevel) {
         static constexpr const char* names[] = {"debug", "info", "warning", "error"};
         std::fprintf(stderr, "[%s] %.*s\n", names[static_cast<int>(level)], static_cast<int>(text.size()),

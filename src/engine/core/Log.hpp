@@ -24,9 +24,12 @@ public:
     const std::vector<std::string>& Lines() const { return lines; }
     bool Contains(std::string_view text) const;
     void Clear() { lines.clear(); }
+    // Error lines written so far (Clear keeps the count), for long runs that must write none.
+    long ErrorCount() const { return errors; }
 
 private:
     Level echoLevel = Level::Info;
+    long errors = 0;
     std::vector<std::string> lines;
 };
 

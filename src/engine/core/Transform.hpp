@@ -10,6 +10,9 @@ namespace engine {
 
 class GameObject;
 
+// The axes a move is measured along: the world's, or the object's own (its rotation applied).
+enum class Space { World, Self };
+
 // Position, rotation (a unit quaternion) and scale, local to the parent, with world views.
 class Transform {
 public:
@@ -34,6 +37,11 @@ public:
     void SetPosition(Vec2 p) { SetPosition(Vec3{p, Position().z}); }
     void SetRotation(Quat q);
     void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+    // Along the object's own axes with Space::Self: a turned object moves where it faces (scale
+    // leaves the distance alone).
+    void Translate(Vec3 delta, Space relativeTo) {
+        Translate(relativeTo == Space::Self ? Rotation().Rotate(delta) : delta);
+    }
 
     // Maps a point from this transform's space to the world and back.
     Vec3 TransformPoint(Vec3 local) const;

@@ -10,6 +10,7 @@ void Collider::Fields(FieldVisitor& visitor) {
     visitor.Field("friction", friction);
     visitor.Field("bounciness", bounciness);
     visitor.Field("density", density);
+    visitor.Field("followScale", followScale);
 }
 
 void Collider::OnEnable() {

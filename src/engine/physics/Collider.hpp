@@ -25,6 +25,9 @@ public:
     float friction = 0.4f;
     float bounciness = 0; // restitution
     float density = 1;    // spreads the body's mass among its colliders
+    // False keeps the shapes at their own size whatever the object's scale (mirroring still counts),
+    // so a picture can squash while what stands on it keeps its contact.
+    bool followScale = true;
 
     void Fields(FieldVisitor& visitor) override;
     void OnEnable() override;

@@ -1,11 +1,13 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
 #include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/GuardedCall.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ChainCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/EdgeCollider.hpp"
+#include "engine/physics/HingeJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
 
 #include <box2d/box2d.h>
@@ -100,6 +102,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     std::array<std::uint32_t, 32> masks;
     bool filtersDirty = false;
     std::vector<Rigidbody*> bodies;
+    std::vector<HingeJoint*> hinges;
+    b2Body* anchorBody = nullptr; // the static body hinges without a connected body hang from
     std::vector<Collider*> colliders;
     std::vector<Collider*> fresh; // entered since the last sync; their fields may still be changing
     std::map<Key, Pair> pairs;
@@ -457,7 +461,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             c.ownBody = body;
         }
         c.attachedTo = rb;
-        c.builtPose = BodyFrame(*body).Inverse() * Pose2::Of(tr);
+        c.builtPose = BodyFrame(*body).Inverse() * Pose2::Of(tr, c.followScale);
         c.builtLayer = o.Layer();
         c.builtTrigger = c.isTrigger;
         c.builtValues = ValuesOf(c);
@@ -582,6 +586,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             rb->stepStartPosition = FromB2(rb->body->GetPosition());
             rb->stepStartAngle = rb->body->GetAngle();
         }
+        SyncHinges();
         auto colliderList = colliders;
         for (Collider* c : colliderList) {
             if (Migrated(*c)) {
@@ -613,7 +618,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                 } else if (c->attachedTo) {
                     body = c->attachedTo->body;
                 }
-                if (body && !(BodyFrame(*body).Inverse() * Pose2::Of(tr)).Near(c->builtPose, poseTolerance)) {
+                if (body && !(BodyFrame(*body).Inverse() * Pose2::Of(tr, c->followScale))
+                                 .Near(c->builtPose, poseTolerance)) {
                     Rebuild(*c, true);
                     continue;
                 }
@@ -632,6 +638,79 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                 for (b2Fixture* f : c->fixtures) {
                     f->Refilter();
                 }
+            }
+        }
+    }
+
+    // --- hinges ---
+
+    Rigidbody* LiveBody(const GameObject* object) const {
+        // Searched among the bodies in the world, so a reference to an object gone is never followed.
+        for (Rigidbody* rb : bodies) {
+            if (&rb->Object() == object && rb->body) {
+                return rb;
+            }
+        }
+        return nullptr;
+    }
+
+    b2Body* AnchorBody() {
+        if (!anchorBody) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            anchorBody = world.CreateBody(&def);
+        }
+        return anchorBody;
+    }
+
+    void SyncHinges() {
+        for (HingeJoint* h : hinges) {
+            if (h->Object().Removed()) {
+                continue;
+            }
+            Rigidbody* own = LiveBody(&h->Object());
+            b2Body* other = nullptr;
+            if (own && h->connectedBody) {
+                Rigidbody* rb = h->connectedBody == &h->Object() ? nullptr : LiveBody(h->connectedBody);
+                other = rb ? rb->body : nullptr;
+            } else if (own) {
+                other = AnchorBody();
+            }
+            if (h->joint && (!own || h->joint->GetBodyB() != own->body || h->joint->GetBodyA() != other)) {
+                world.DestroyJoint(h->joint);
+                h->joint = nullptr;
+            }
+            if (!own || !other) {
+                continue;
+            }
+            if (!h->joint) {
+                b2RevoluteJointDef def;
+                Vec2 pivot = h->GetTransform().TransformPoint(Vec3{h->anchor, 0}).XY();
+                def.Initialize(other, own->body, ToB2(pivot));
+                def.enableLimit = h->useLimits;
+                def.lowerAngle = h->lowerAngle * Deg2Rad;
+                def.upperAngle = h->upperAngle * Deg2Rad;
+                def.enableMotor = h->useMotor;
+                def.motorSpeed = h->motorSpeed * Deg2Rad;
+                def.maxMotorTorque = h->maxMotorTorque;
+                h->joint = static_cast<b2RevoluteJoint*>(world.CreateJoint(&def));
+                continue;
+            }
+            // Each setter wakes the bodies only when the value changes.
+            h->joint->EnableLimit(h->useLimits);
+            h->joint->SetLimits(h->lowerAngle * Deg2Rad, h->upperAngle * Deg2Rad);
+            h->joint->EnableMotor(h->useMotor);
+            h->joint->SetMotorSpeed(h->motorSpeed * Deg2Rad);
+            h->joint->SetMaxMotorTorque(h->maxMotorTorque);
+        }
+    }
+
+    // Joints go with either of their bodies.
+    void DropJointsOf(const b2Body* body) {
+        for (HingeJoint* h : hinges) {
+            if (h->joint && (h->joint->GetBodyA() == body || h->joint->GetBodyB() == body)) {
+                world.DestroyJoint(h->joint);
+                h->joint = nullptr;
             }
         }
     }
@@ -714,16 +793,15 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             if (GameObject::ComponentRemoved(*c) || !c->IsActiveAndEnabled()) {
                 continue;
             }
-            try {
+            const char* handler = contact.trigger ? (begin ? "OnTriggerEnter" : "OnTriggerExit")
+                                                  : (begin ? "OnCollisionEnter" : "OnCollisionExit");
+            GuardedCall(GetLog(), *c, handler, [&] {
                 if (contact.trigger) {
                     begin ? c->OnTriggerEnter(contact) : c->OnTriggerExit(contact);
                 } else {
                     begin ? c->OnCollisionEnter(contact) : c->OnCollisionExit(contact);
                 }
-            } catch (const std::exception& ex) {
-                GetLog().Error(std::string(c->TypeName()) + " contact handler on '" + o.Name() +
-                               "' failed: " + ex.what());
-            }
+            });
         }
     }
 
@@ -858,6 +936,10 @@ PhysicsWorld::~PhysicsWorld() {
         rb->world = nullptr;
         rb->attached.clear();
     }
+    for (HingeJoint* h : impl->hinges) {
+        h->joint = nullptr;
+        h->world = nullptr;
+    }
     for (Collider* c : impl->colliders) {
         c->world = nullptr;
         c->attachedTo = nullptr;
@@ -872,6 +954,7 @@ void PhysicsWorld::RegisterComponents(ComponentRegistry& registry) {
     registry.Register<CircleCollider>();
     registry.Register<ChainCollider>();
     registry.Register<EdgeCollider>();
+    registry.Register<HingeJoint>();
 }
 
 void PhysicsWorld::FixedStep() {
@@ -1003,7 +1086,7 @@ bool PhysicsWorld::IsTouchingLayers(const Collider& collider, std::uint32_t laye
 }
 
 int PhysicsWorld::BodyCount() const {
-    return impl->world.GetBodyCount();
+    return impl->world.GetBodyCount() - (impl->anchorBody ? 1 : 0);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -1047,6 +1130,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     for (Collider* c : moved) {
         c->quietRebuild = Impl::Persists(*c);
     }
+    impl->DropJointsOf(rb.body);
     impl->world.DestroyBody(rb.body);
     rb.body = nullptr;
     rb.world = nullptr;
@@ -1119,6 +1203,30 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     float wanted = rb.mass > 0 ? rb.mass : 1.0f;
     if (type == b2_dynamicBody && std::abs(b->GetMass() - wanted) > 1e-6f * wanted) {
         impl->ApplyMass(rb);
+    }
+}
+
+void PhysicsWorld::AddHinge(HingeJoint& hinge) {
+    if (hinge.world) {
+        return;
+    }
+    hinge.world = this;
+    impl->hinges.push_back(&hinge);
+}
+
+void PhysicsWorld::RemoveHinge(HingeJoint& hinge) {
+    if (hinge.world != this) {
+        return;
+    }
+    DropJoint(hinge);
+    std::erase(impl->hinges, &hinge);
+    hinge.world = nullptr;
+}
+
+void PhysicsWorld::DropJoint(HingeJoint& hinge) {
+    if (hinge.joint) {
+        impl->world.DestroyJoint(hinge.joint);
+        hinge.joint = nullptr;
     }
 }
 

@@ -13,6 +13,7 @@ namespace engine {
 class Collider;
 class ComponentRegistry;
 class GameObject;
+class HingeJoint;
 class Rigidbody;
 class Scene;
 
@@ -62,11 +63,13 @@ public:
     bool IsTouchingLayers(const Collider& collider, std::uint32_t layerMask = AllLayers,
                           bool includeTriggers = true) const;
 
+    // The scene's bodies (the world's own anchor for hinges is not one of them).
     int BodyCount() const;
 
 private:
     friend class Rigidbody;
     friend class Collider;
+    friend class HingeJoint;
     struct Impl;
 
     void AddBody(Rigidbody& body);
@@ -75,6 +78,10 @@ private:
     void RemoveCollider(Collider& collider);
     void ForgetCollider(Collider& collider);
     void ApplyBodySettings(Rigidbody& body);
+    void AddHinge(HingeJoint& hinge);
+    void RemoveHinge(HingeJoint& hinge);
+    // Takes the hinge's joint out of the world; the next step makes it again.
+    void DropJoint(HingeJoint& hinge);
 
     std::unique_ptr<Impl> impl;
 };

@@ -6,9 +6,12 @@
 
 namespace engine {
 
-Pose2 Pose2::Of(const Transform& transform) {
+Pose2 Pose2::Of(const Transform& transform, bool withScale) {
     Quat r = transform.Rotation();
     Vec3 s = transform.LossyScale();
+    if (!withScale) {
+        s = {s.x < 0 ? -1.0f : 1.0f, s.y < 0 ? -1.0f : 1.0f, 1};
+    }
     Pose2 p;
     p.ax = r.Rotate({s.x, 0, 0}).XY();
     p.ay = r.Rotate({0, s.y, 0}).XY();

@@ -12,8 +12,9 @@ struct Pose2 {
     Vec2 ay{0, 1};
     Vec2 t;
 
-    // The object's local space as the 2D physics sees it (lossy scale included).
-    static Pose2 Of(const Transform& transform);
+    // The object's local space as the 2D physics sees it (lossy scale included; without
+    // `withScale` only the scale's signs, so mirroring stays and the size does not follow).
+    static Pose2 Of(const Transform& transform, bool withScale = true);
     static Pose2 Rigid(Vec2 position, float radians);
     // The body angle of an object: its rotation about z, leaving out a mirroring half-turn about y.
     static float BodyAngle(const Transform& transform);

@@ -49,8 +49,9 @@ struct SdlBackend::Impl {
     SDL_Color mirroredTint{255, 255, 255, 255};
     bool caching = true;
     ScaledTextureCache cache{cacheBudget};
-    std::vector<std::uint8_t> atlasAlpha; // to tell opaque sprites, which need no blending
-    std::map<std::tuple<int, int, int, int>, bool> opaque;
+    std::vector<std::uint8_t> atlasAlpha;             // to tell how a sprite's pixels cover what is behind
+    enum class Cover { Opaque, Cutout, Translucent }; // all alpha 255; 0 or 255; anything else too
+    std::map<std::tuple<int, int, int, int>, Cover> covers;
 
     ~Impl() {
         cache.Reset(nullptr);
@@ -81,7 +82,7 @@ struct SdlBackend::Impl {
 
     void DropAtlas() {
         cache.Reset(renderer);
-        opaque.clear();
+        covers.clear();
         if (atlas) {
             SDL_DestroyTexture(atlas);
             atlas = nullptr;
@@ -127,19 +128,29 @@ struct SdlBackend::Impl {
         return SDL_FRect{x0, y0, std::round(x + w) - x0, std::round(y + h) - y0};
     }
 
-    bool Opaque(const AtlasRect& r) {
+    Cover CoverOf(const AtlasRect& r) {
         auto key = std::make_tuple(r.x, r.y, r.w, r.h);
-        if (auto it = opaque.find(key); it != opaque.end()) {
+        if (auto it = covers.find(key); it != covers.end()) {
             return it->second;
         }
-        bool all = !atlasAlpha.empty() && r.x >= 0 && r.y >= 0 && r.x + r.w <= atlasWidth &&
-                   static_cast<std::size_t>(r.y + r.h) * atlasWidth <= atlasAlpha.size();
-        for (int y = r.y; all && y < r.y + r.h; ++y) {
-            const std::uint8_t* row = atlasAlpha.data() + static_cast<std::size_t>(y) * atlasWidth;
-            all = std::all_of(row + r.x, row + r.x + r.w, [](std::uint8_t a) { return a == 255; });
+        Cover cover = Cover::Opaque;
+        if (atlasAlpha.empty() || r.x < 0 || r.y < 0 || r.x + r.w > atlasWidth ||
+            static_cast<std::size_t>(r.y + r.h) * atlasWidth > atlasAlpha.size()) {
+            cover = Cover::Translucent;
         }
-        opaque.emplace(key, all);
-        return all;
+        for (int y = r.y; cover != Cover::Translucent && y < r.y + r.h; ++y) {
+            const std::uint8_t* row = atlasAlpha.data() + static_cast<std::size_t>(y) * atlasWidth;
+            for (const std::uint8_t* a = row + r.x; a < row + r.x + r.w; ++a) {
+                if (*a == 0) {
+                    cover = Cover::Cutout;
+                } else if (*a != 255) {
+                    cover = Cover::Translucent;
+                    break;
+                }
+            }
+        }
+        covers.emplace(key, cover);
+        return cover;
     }
 
     SDL_Texture* DrawTarget() const { return frame; }
@@ -155,7 +166,14 @@ struct SdlBackend::Impl {
 
     // The cached form of a sprite: false when the item has no such form and is drawn directly.
     bool DrawCached(const DrawItem& item, const SDL_Rect& src, const SDL_FRect& dst) {
-        const bool solid = item.color.a >= 1 && Opaque(item.source);
+        // SDL blends a partly transparent pixel one step differently when it copies one to one than
+        // when it scales: those sprites (and faded ones) are drawn directly, so the picture stays
+        // the same to the last bit.
+        const Cover cover = CoverOf(item.source);
+        if (item.color.a < 1 || cover == Cover::Translucent) {
+            return false;
+        }
+        const bool solid = cover == Cover::Opaque;
         if (item.tileSize.x > 0 && item.tileSize.y > 0) {
             return DrawTiledCached(item, src, solid);
         }

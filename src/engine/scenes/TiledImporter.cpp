@@ -82,6 +82,26 @@ int ObjectId(const json& o, const std::filesystem::path& file, const std::string
     return *id;
 }
 
+constexpr std::uint32_t FlippedAcross = 0x80000000u; // a tile object's picture flipped left to right
+constexpr std::uint32_t FlippedUpDown = 0x40000000u; // ... and upside down
+
+// An object placed turned or flipped. Tiled flips a tile object's picture in its own frame before it
+// rotates it (`zDegrees` counterclockwise), so the flip comes first. Flipped left to right is a half
+// turn about the vertical axis, the way the hero and the enemies face the other way; upside down a
+// half turn about the horizontal axis; both together a half turn in the picture's plane.
+json PlacedRotation(float zDegrees, bool across, bool upDown) {
+    if (across && upDown) {
+        return zDegrees + 180;
+    }
+    if (across) {
+        return {0, 180, -zDegrees};
+    }
+    if (upDown) {
+        return {180, 0, -zDegrees};
+    }
+    return zDegrees;
+}
+
 struct TileInfo {
     std::string sprite;
     bool solid = true;
@@ -482,6 +502,7 @@ json ImportMap(const std::filesystem::path& mapFile) {
                     obj["active"] = false;
                 }
                 json fields = json::object();
+                bool turned = false;
                 std::map<std::string, std::map<int, json>> lists; // "Comp.field" → index → value
                 const json properties = o.value("properties", json::array());
                 if (!properties.is_array()) {
@@ -522,6 +543,13 @@ json ImportMap(const std::filesystem::path& mapFile) {
                         }
                         continue;
                     }
+                    if (pname == "turned") {
+                        if (!value.is_boolean()) {
+                            Fail(mapFile, where + ": property 'turned' must be a bool");
+                        }
+                        turned = value.get<bool>();
+                        continue;
+                    }
                     if (pname == "name" || pname == "tag" || pname == "layer" || pname == "active") {
                         obj[pname] = value;
                         continue;
@@ -559,6 +587,19 @@ json ImportMap(const std::filesystem::path& mapFile) {
                 }
                 if (!fields.empty()) {
                     obj["fields"] = fields;
+                }
+                std::uint32_t flips = 0;
+                if (auto gid = o.find("gid"); gid != o.end()) {
+                    if (!gid->is_number_unsigned() || gid->get<std::uint64_t>() > 0xFFFFFFFFu) {
+                        Fail(mapFile, where + ": \"gid\" must be a tile id of 32 bits");
+                    }
+                    flips = gid->get<std::uint32_t>();
+                }
+                // The property and the flip are each a half turn: together they cancel.
+                const bool across = turned != ((flips & FlippedAcross) != 0);
+                const bool upDown = (flips & FlippedUpDown) != 0;
+                if (across || upDown) {
+                    obj["rotation"] = PlacedRotation(obj.value("rotation", 0.0f), across, upDown);
                 }
                 objects.push_back(std::move(obj));
             }

@@ -20,7 +20,10 @@ namespace engine {
 // property whose type is the component's name sets that component's field; "name", "tag",
 // "layer" and "active" set the object itself. Object-typed properties refer to other objects of
 // the map (by Tiled's object id, so objects keep their names even when two share one); properties
-// named "field[0]", "field[1]"... make a list.
+// named "field[0]", "field[1]"... make a list. An object placed turned (a bool property "turned",
+// or a tile object flipped left to right) gets a half turn about the vertical axis, so an enemy
+// starts walking the other way; a tile object flipped upside down a half turn about the horizontal
+// axis.
 //
 // Map properties: "templates" (comma-separated templates every scene of this kind holds, such as
 // the level rig) and "ignoreLayers" ("9:10 10:12", pairs of physics layers that do not meet).

@@ -18,6 +18,8 @@ public:
     virtual void ReportScore(std::string_view boardId, std::int64_t value, ResultCallback done = {}) = 0;
     virtual void ShowLeaderboards() = 0;
     virtual void Update(double unscaledSeconds) = 0;
+    // The name a leaderboard screen shows for a board instead of its identifier, where it has one.
+    virtual void SetBoardTitle(std::string_view /*boardId*/, std::string_view /*title*/) {}
 };
 
 } // namespace engine

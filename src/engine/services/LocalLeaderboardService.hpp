@@ -5,6 +5,7 @@
 #include "engine/services/LeaderboardService.hpp"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,15 @@ public:
     void ShowLeaderboards() override;
     void Update(double unscaledSeconds) override;
 
+    void SetBoardTitle(std::string_view boardId, std::string_view title) override {
+        titles[std::string(boardId)] = std::string(title);
+    }
+    // The title given for the board, or its identifier.
+    std::string BoardTitle(const std::string& boardId) const {
+        auto it = titles.find(boardId);
+        return it != titles.end() ? it->second : boardId;
+    }
+
     bool IsScreenOpen() const { return screenOpen; }
     void CloseLeaderboards() { screenOpen = false; }
 
@@ -66,6 +76,7 @@ private:
     sqlite3_stmt* selectBoards = nullptr;
     EventQueue queue;
     bool screenOpen = false;
+    std::map<std::string, std::string> titles;
 };
 
 } // namespace engine

@@ -281,7 +281,8 @@ void ServiceOverlays::DrawLeaderboards(UiPainter& painter) const {
     for (std::size_t column = 0; column < ids.size(); ++column) {
         ScreenRect area{LeaderboardPanel.x + columnWidth * static_cast<float>(column),
                         LeaderboardPanel.y + 120, columnWidth, LeaderboardPanel.h - 140};
-        painter.Text(ids[column], "bold", TextHeight, Band(area, 0, 50), TextAlign::Center, PanelTextColor);
+        painter.Text(boards.BoardTitle(ids[column]), "bold", TextHeight, Band(area, 0, 50), TextAlign::Center,
+                     PanelTextColor);
         std::vector<LocalLeaderboardService::Score> scores = boards.Scores(ids[column]);
         int row = 0;
         for (const auto& score : scores) {

@@ -29,4 +29,10 @@ EnemyReach::Box EnemyReach::BodyBox(const engine::GameObject& object) {
     return out;
 }
 
+EnemyReach::Box EnemyReach::WalkStrip(const Box& body, float x, float low, float high) {
+    const float left = std::min(low, high);
+    const float right = std::max(low, high);
+    return {{left + body.min.x - x, body.min.y}, {right + body.max.x - x, body.max.y}};
+}
+
 } // namespace game

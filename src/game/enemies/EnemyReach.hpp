@@ -31,6 +31,9 @@ public:
 
     // The world box of `object`'s circle or box collider where it stands; a point without one.
     static Box BodyBox(const engine::GameObject& object);
+    // The strip a body (`body`, standing at world x `x`) sweeps walking between world x `low` and
+    // `high`, in either order.
+    static Box WalkStrip(const Box& body, float x, float low, float high);
 };
 
 } // namespace game

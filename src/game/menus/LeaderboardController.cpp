@@ -20,6 +20,10 @@ void LeaderboardController::Methods(engine::MethodList& m) {
 
 void LeaderboardController::Awake() {
     instance = this;
+    if (engine::LeaderboardService* boards = Service()) {
+        boards->SetBoardTitle(LEADERBOARD_ID_LEVEL, "Level");
+        boards->SetBoardTitle(LEADERBOARD_ID_STAR, "Stars won");
+    }
 }
 
 void LeaderboardController::OnDestroy() {

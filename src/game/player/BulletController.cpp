@@ -1,6 +1,7 @@
 #include "game/player/BulletController.hpp"
 
 #include "engine/core/Scene.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "game/level/GameController.hpp"
 #include "game/player/PlayerController.hpp"
 
@@ -37,6 +38,10 @@ void BulletController::OnTriggerEnter(const engine::Contact& contact) {
 
 void BulletController::checkDirection(float directionPlayer) {
     direction = directionPlayer == 0 ? 1 : -1;
+    // The fireball is drawn heading right; mirrored, it heads left along its path.
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) {
+        sprite->flipX = direction < 0;
+    }
 }
 
 } // namespace game

@@ -214,6 +214,7 @@ void PlayerController::ApplyGroundFriction() {
         return;
     }
     const bool steered = (isMoveLeft || isMoveRight) && statePlayer != State::bleed;
+    // Until one step past the stop's due time: the physics step of that frame runs before the stop.
     const engine::Time& time = GetTime();
     if (steered || time.time < runStopsAt + time.fixedDeltaTime) {
         return;
@@ -262,8 +263,10 @@ void PlayerController::ProbeGround() {
     const engine::Transform& tf = GetTransform();
     engine::Vec2 foot = tf.TransformPoint({groundCheck.x, groundCheck.y, 0}).XY();
     engine::Vec2 side = tf.TransformPoint({groundCheck2.x, groundCheck2.y, 0}).XY();
-    isGround1 = world.OverlapCircle(foot, groundCheckRadius, GroundMask()) != nullptr;
-    isCling = world.OverlapCircle(side, groundCheckRadius, GroundMask()) != nullptr;
+    // Only solid colliders are ground: a faded platform or a passable rope bridge is a trigger on the
+    // ground layer, and standing "in" one must not give a jump in mid-air.
+    isGround1 = world.OverlapCircle(foot, groundCheckRadius, GroundMask(), false) != nullptr;
+    isCling = world.OverlapCircle(side, groundCheckRadius, GroundMask(), false) != nullptr;
     isGround = isGround1 || isCling;
 }
 

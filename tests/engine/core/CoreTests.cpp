@@ -324,6 +324,32 @@ TEST(Transforms, WorldAndLocalPoses) {
     EXPECT_NE(child.GetTransform().Version(), v);
 }
 
+// A move along the object's own axes turns with it (a quarter turn makes "right" up, a half turn
+// about the vertical axis makes it left) and ignores its scale; a world move does neither.
+TEST(Transforms, TranslateAlongOwnAxesAppliesTheRotation) {
+    CoreTestKit kit;
+    auto& parent = kit.scene->CreateObject("P");
+    parent.GetTransform().SetLocalScale({3, 3, 1});
+    auto& o = kit.scene->CreateObject("O", &parent);
+    Transform& tf = o.GetTransform();
+    struct Case {
+        Quat rotation;
+        Vec3 self;
+    };
+    for (const Case& c : {Case{Quat::AngleAxis(90, {0, 0, 1}), {0, 1, 0}},
+                          Case{Quat::Euler(0, 180, 0), {-1, 0, 0}}, Case{Quat::Identity(), {1, 0, 0}}}) {
+        tf.SetPosition(Vec3{1, 1, 0});
+        tf.SetRotation(c.rotation);
+        tf.Translate({1, 0, 0}, Space::Self);
+        EXPECT_NEAR(tf.Position().x, 1 + c.self.x, 1e-5f);
+        EXPECT_NEAR(tf.Position().y, 1 + c.self.y, 1e-5f);
+        tf.SetPosition(Vec3{1, 1, 0});
+        tf.Translate({1, 0, 0}, Space::World);
+        EXPECT_NEAR(tf.Position().x, 2, 1e-5f);
+        EXPECT_NEAR(tf.Position().y, 1, 1e-5f);
+    }
+}
+
 TEST(Random, RangesIncludeWhatTheyShould) {
     Random r(42);
     bool sawLow = false;

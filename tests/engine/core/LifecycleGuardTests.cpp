@@ -33,6 +33,12 @@ public:
     void OnDestroy() override { Fail("OnDestroy"); }
 };
 
+class ThrowsAnInt final : public Component {
+public:
+    FERNHOP_COMPONENT(ThrowsAnInt)
+    void Update() override { throw 7; }
+};
+
 class Counter final : public Component {
 public:
     FERNHOP_COMPONENT(Counter)
@@ -69,5 +75,14 @@ INSTANTIATE_TEST_SUITE_P(Core, LifecycleGuard,
                          ::testing::Values("Awake", "OnEnable", "Start", "FixedUpdate", "Update", "OnDisable",
                                            "OnDestroy"),
                          [](const auto& param) { return std::string(param.param); });
+
+TEST(LifecycleGuardOther, AThrowOfSomethingThatIsNoExceptionIsLoggedToo) {
+    CoreTestKit kit;
+    auto* healthy = kit.scene->CreateObject("Healthy").AddComponent<Counter>();
+    kit.scene->CreateObject("Odd").AddComponent<ThrowsAnInt>();
+    ASSERT_NO_THROW(kit.Frames(2));
+    EXPECT_EQ(healthy->updates, 2);
+    EXPECT_TRUE(kit.context.log.Contains("ThrowsAnInt.Update on 'Odd' failed with an unknown exception"));
+}
 
 } // namespace

@@ -276,7 +276,7 @@ TEST(Contacts, AFailingHandlerIsLoggedAndTheOthersStillHearIt) {
     kit.Crate("crate", {0, 0.5f});
     kit.Steps(2);
     EXPECT_EQ(kit.TakeEvents(), (Lines{"floor +solid crate"}));
-    EXPECT_TRUE(kit.context.log.Contains("boom"));
+    EXPECT_TRUE(kit.context.log.Contains("Thrower.OnCollisionEnter on 'floor' failed: boom"));
 }
 
 } // namespace

@@ -105,6 +105,34 @@ TEST(Scale, SizesFollowTheAbsoluteLossyScale) {
     EXPECT_EQ(w.OverlapPoint({0.45f, 0}), &block);
 }
 
+// A collider that does not follow the scale keeps its size while the object squashes (only a
+// mirroring flips it), and a squash does not rebuild it, so what rests on it keeps its contact.
+TEST(Scale, ACollidersSizeCanStayWhileTheObjectSquashes) {
+    PhysicsTestKit kit;
+    GameObject& pad = kit.Object("pad", {0, 0});
+    BoxCollider& box = *pad.AddComponent<BoxCollider>();
+    box.size = {1, 1};
+    box.offset = {0.5f, 0.5f};
+    box.followScale = false;
+    GameObject& crate = kit.Crate("crate", {0.5f, 1.25f}, {0.5f, 0.5f});
+    kit.Record(crate);
+    kit.Steps(30);
+    PhysicsWorld& w = kit.World();
+    ASSERT_EQ(kit.events, (std::vector<std::string>{"crate +solid pad"}));
+    for (float squash : {0.9f, 0.8f, 0.7f}) {
+        pad.GetTransform().SetLocalScale({1, squash, 1});
+        kit.Steps(1);
+        EXPECT_EQ(w.OverlapPoint({0.5f, 0.95f}, PhysicsWorld::AllLayers, false), &pad) << squash;
+    }
+    EXPECT_EQ(kit.events.size(), 1u) << "the crate never left it";
+    EXPECT_NEAR(crate.GetTransform().Position().y, 1.25f, 0.02f);
+
+    pad.GetTransform().SetLocalScale({-1, 1, 1});
+    kit.Steps(1);
+    EXPECT_EQ(w.OverlapPoint({-0.5f, 0.5f}), &pad) << "mirrored, the offset flips";
+    EXPECT_EQ(w.OverlapPoint({0.5f, 0.5f}), nullptr);
+}
+
 TEST(BadShapes, AreLoggedWithTheObjectAndLeftOut) {
     PhysicsTestKit kit;
     GameObject& flat = kit.Object("flatBox", {0, 0});

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 using namespace engine;
 using nlohmann::json;
@@ -254,7 +255,63 @@ INSTANTIATE_TEST_SUITE_P(
                [](json& m) {
                    m["layers"][0]["data"] = {1, 2};
                },
-               "layer 'Terrain'", true}),
+               "layer 'Terrain'", true},
+        BadMap{"TurnedNotABool",
+               [](json& m) {
+                   m["layers"][1]["objects"][0]["properties"] = {
+                       {{"name", "turned"}, {"type", "string"}, {"value", "yes"}}};
+               },
+               "object 'Blade': property 'turned' must be a bool", true}),
     [](const auto& param) { return param.param.name; });
+
+struct PlacedCase {
+    const char* name;
+    std::uint32_t gidFlags; // Tiled's flip bits on a tile object
+    bool turnedProperty;
+    float tiledRotation; // degrees, clockwise on screen
+    Vec2 ownLeft;        // where the object's -x points in the world
+    Vec2 up;
+};
+void PrintTo(const PlacedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlacedTurned : public TiledFixture, public ::testing::WithParamInterface<PlacedCase> {};
+
+// A turned object faces the other way by a half turn about the vertical axis (so a walker placed
+// turned walks right), not by a mirrored scale; a flip comes before the object's rotation.
+TEST_P(PlacedTurned, FlipsAndTheTurnedPropertyAreHalfTurns) {
+    const PlacedCase c = GetParam();
+    json o = {{"id", 3}, {"name", "Roller"}, {"class", "Saw"}, {"x", 32},
+              {"y", 32}, {"width", 16},      {"height", 16}};
+    o["gid"] = 1u | c.gidFlags;
+    o["rotation"] = c.tiledRotation;
+    if (c.turnedProperty) {
+        o["properties"] = {{{"name", "turned"}, {"type", "bool"}, {"value", true}}};
+    }
+    Scene scene(context, "Level9");
+    auto problems = Build(Write(Map({o})), scene);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    const Transform& t = scene.Find("Roller")->GetTransform();
+    const Vec3 left = t.Rotation().Rotate({-1, 0, 0});
+    const Vec3 up = t.Up();
+    EXPECT_NEAR(left.x, c.ownLeft.x, 1e-6f);
+    EXPECT_NEAR(left.y, c.ownLeft.y, 1e-6f);
+    EXPECT_NEAR(up.x, c.up.x, 1e-6f);
+    EXPECT_NEAR(up.y, c.up.y, 1e-6f);
+    EXPECT_EQ(t.LocalScale(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(t.Position(), (Vec3{2.5f, 1.5f, 0})) << "a flip leaves the object where it stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiled, PlacedTurned,
+    ::testing::Values(PlacedCase{"plain", 0, false, 0, {-1, 0}, {0, 1}},
+                      PlacedCase{"turnedProperty", 0, true, 0, {1, 0}, {0, 1}},
+                      PlacedCase{"flippedAcross", 0x80000000u, false, 0, {1, 0}, {0, 1}},
+                      PlacedCase{"flippedUpDown", 0x40000000u, false, 0, {-1, 0}, {0, -1}},
+                      PlacedCase{"flippedBothWays", 0xC0000000u, false, 0, {1, 0}, {0, -1}},
+                      PlacedCase{"turnedAndFlippedCancel", 0x80000000u, true, 0, {-1, 0}, {0, 1}},
+                      PlacedCase{"turnedThenRotatedClockwise", 0, true, 90, {0, -1}, {1, 0}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -25,7 +25,7 @@ int PngsIn(const std::filesystem::path& folder) {
 
 TEST(DevScreenshots, SavesANumberedPictureEveryTwoSecondsOfRealTimeUpToTheCap) {
     HeadlessGame game("devshots", 3, {}, true);
-    ASSERT_TRUE(game.engine->LoadScene("Home").empty());
+    game.engine->NewScene("Plain"); // little to draw, so the test stays quick
     std::filesystem::path folder = game.dataDir / "shots";
     game::StartDevScreenshots(*game.engine, folder.string());
     auto* shots = game.engine->Scenes().Active()->FindObjectOfType<game::DevScreenshots>();
@@ -37,7 +37,7 @@ TEST(DevScreenshots, SavesANumberedPictureEveryTwoSecondsOfRealTimeUpToTheCap) {
     EXPECT_TRUE(std::filesystem::exists(folder / "shot_00001.png"));
     EXPECT_TRUE(std::filesystem::exists(folder / "shot_00002.png"));
     game.engine->Context().time.timeScale = 1;
-    ASSERT_TRUE(game.engine->LoadScene("LevelManager").empty());
+    game.engine->NewScene("Other");
     game.Frames(60 * 2 + 10);
     EXPECT_EQ(PngsIn(folder), 3) << "it goes on across a scene change and stops at the cap";
     EXPECT_FALSE(shots->Enabled());

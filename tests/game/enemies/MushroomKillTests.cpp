@@ -14,6 +14,7 @@ void TouchFromTheRight(EnemyKit& kit, const game::MushroomController& m) {
 TEST(MushroomKill, BulletKillsItCountsTheKillAndPlaysTheImpactWhereItStood) {
     EnemyKit kit;
     auto& m = kit.AddMushroom(0, -5, 5);
+    const engine::GameObject* body = &m.Object(); // compared once the mushroom is gone, never read
     kit.Frames(3);
     engine::GameObject& bullet = kit.AddBullet({m.GetTransform().Position().x, 0.35f});
     ASSERT_TRUE(kit.RunUntil([&] { return m.isDie; }, 0.2));
@@ -37,9 +38,9 @@ TEST(MushroomKill, BulletKillsItCountsTheKillAndPlaysTheImpactWhereItStood) {
     EXPECT_NEAR(m.GetTransform().Position().x, diedWhere.x, 1e-3f);
     EXPECT_TRUE(m.GetTransform().Rotation() == facing);
     kit.RunUntil([&] { return kit.Now() >= diedAt + 1.5 - 0.02; });
-    EXPECT_FALSE(kit.Gone(&m.Object()));
+    EXPECT_FALSE(kit.Gone(body));
     kit.Frames(3);
-    EXPECT_TRUE(kit.Gone(&m.Object()));
+    EXPECT_TRUE(kit.Gone(body));
     EXPECT_EQ(kit.Kills(), 1);
 }
 
@@ -77,6 +78,7 @@ class MushroomSecondFall : public ::testing::TestWithParam<SecondFallCase> {};
 TEST_P(MushroomSecondFall, CountsASecondKill) {
     EnemyKit kit;
     auto& m = kit.AddMushroom(0, -5, 5);
+    const engine::GameObject* body = &m.Object(); // compared once the mushroom is gone, never read
     kit.Frames(3);
     kit.AddBullet({m.GetTransform().Position().x, 0.35f});
     ASSERT_TRUE(kit.RunUntil([&] { return m.isDie; }, 0.2));
@@ -93,7 +95,7 @@ TEST_P(MushroomSecondFall, CountsASecondKill) {
     ASSERT_TRUE(kit.RunUntil([&] { return kit.Kills() == 2; }, 0.2));
     EXPECT_EQ(kit.KillSounds(), 2u);
     kit.RunUntil([&] { return kit.Now() >= firstDeath + 1.5 + 0.05; });
-    EXPECT_TRUE(kit.Gone(&m.Object()));
+    EXPECT_TRUE(kit.Gone(body));
     EXPECT_EQ(kit.Kills(), 2);
 }
 

@@ -133,9 +133,13 @@ TEST_F(LoadingFixture, ASecondRequestDuringALoadIsIgnored) {
     screen->LoadLevel("Level7");
     engine->RunSeconds(0.4);
     screen->LoadLevel("Menu");
-    engine->RunSeconds(0.7);
+    // The screen goes with its scene once Level7 is in, so it is asked while it is still there.
+    for (int frame = 0; frame < 60 && !screen->Handle(); ++frame) {
+        engine->RunFrame();
+    }
     ASSERT_NE(screen->Handle(), nullptr);
     EXPECT_EQ(screen->Handle()->sceneName, "Level7");
+    engine->RunSeconds(0.7);
     engine->RunFrames(2);
     EXPECT_EQ(engine->ActiveScene()->Name(), "Level7");
     EXPECT_FALSE(engine->Context().log.Contains("asked for while")) << "only one load reached the scenes";

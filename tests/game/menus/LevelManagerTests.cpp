@@ -1,13 +1,16 @@
 #include "../HeadlessGame.hpp"
 
+#include "engine/audio/AudioSource.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
+#include "engine/services/ScriptedLeaderboardService.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/level/AudioController.hpp"
 #include "game/level/LoadingScreen.hpp"
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
@@ -99,6 +102,29 @@ TEST_F(MapFixture, AFreshInstallShowsWorldOneWithLevelOneOpen) {
         EXPECT_TRUE(Button(n).levelLock->ActiveSelf()) << n;
         EXPECT_EQ(Button(n).Caption(), std::to_string(n));
     }
+    Press("Level Button 2");
+    EXPECT_FALSE(map->playMenu->ActiveSelf()) << "a locked level does not open the play menu";
+}
+
+TEST_F(MapFixture, TheMapPlaysItsMusicAndHidesTheBanner) {
+    Open();
+    game->engine->GetServices().Ads().ShowBanner();
+    ASSERT_TRUE(game->engine->LoadScene("LevelManager").empty());
+    game->Frames(2);
+    EXPECT_FALSE(game->engine->GetServices().Ads().IsBannerVisible());
+    game::AudioController* audio = game::AudioController::Instance();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->music->Clip().name, audio->listAudioClip.at(13));
+}
+
+TEST_F(MapFixture, TheLeaderboardButtonReportsBothScoresAndOpensTheBoards) {
+    Open({{"StarsAchievement", 11}, {"CurrentLevel", 4}});
+    Press("Leaderboard Button");
+    engine::ScriptedLeaderboardService& boards = *game->engine->GetServices().ScriptedLeaderboards();
+    EXPECT_EQ(boards.ScreensShown(), 1);
+    ASSERT_EQ(boards.Reports().size(), 2u);
+    EXPECT_EQ(boards.Reports()[0].value, 11);
+    EXPECT_EQ(boards.Reports()[1].value, 4);
 }
 
 TEST_F(MapFixture, StarsShowOnEachButtonAndInThePlayMenu) {
@@ -165,6 +191,7 @@ TEST_F(MapFixture, AWorldOutsideTheMapInTheStoreShowsWorldOne) {
 
 struct GateCase {
     const char* name;
+    int boss;
     Keys keys;
     bool opens;
 };
@@ -176,15 +203,19 @@ class BossGate : public MapFixture, public ::testing::WithParamInterface<GateCas
 
 // A boss opens once the last level of its world is unlocked and won with at least one star.
 TEST_P(BossGate, OpensOnlyForAStarredGateLevel) {
-    Open(GetParam().keys);
-    EXPECT_EQ(Shown("Screen/World 1/Boss Button 1/Gate Lock"), !GetParam().opens);
-    Press("Boss Button 1");
+    const int k = GetParam().boss;
+    Keys keys = GetParam().keys;
+    keys["World"] = k; // the boss's own world is shown
+    Open(keys);
+    const std::string gate = "Screen/World " + std::to_string(k) + "/Boss Button " + std::to_string(k);
+    EXPECT_EQ(Shown(gate + "/Gate Lock"), !GetParam().opens);
+    Press("Boss Button " + std::to_string(k));
     EXPECT_EQ(map->playMenu->ActiveSelf(), GetParam().opens);
     if (GetParam().opens) {
         EXPECT_EQ(Text("Screen/Play Menu/Popup/Level Name"), "Boss");
         EXPECT_TRUE(map->boxPrice->ActiveSelf());
         EXPECT_FALSE(map->starBackground->ActiveSelf());
-        EXPECT_EQ(map->LevelLoad(), "Boss1");
+        EXPECT_EQ(map->LevelLoad(), "Boss" + std::to_string(k));
     } else {
         EXPECT_EQ(map->LevelLoad(), "");
     }
@@ -192,9 +223,13 @@ TEST_P(BossGate, OpensOnlyForAStarredGateLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Map, BossGate,
-    ::testing::Values(GateCase{"GateLevelLocked", {{"StarLevel15", 3}}, false},
-                      GateCase{"UnlockedWithNoStar", {{"Level15", 1}}, false},
-                      GateCase{"UnlockedAndWonWithOneStar", {{"Level15", 1}, {"StarLevel15", 1}}, true}),
+    ::testing::Values(GateCase{"GateLevelLocked", 1, {{"StarLevel15", 3}}, false},
+                      GateCase{"UnlockedWithNoStar", 1, {{"Level15", 1}}, false},
+                      GateCase{"UnlockedAndWonWithOneStar", 1, {{"Level15", 1}, {"StarLevel15", 1}}, true},
+                      GateCase{"SecondBossByLevelThirty", 2, {{"Level30", 1}, {"StarLevel30", 2}}, true},
+                      GateCase{"SecondBossNotByLevelFifteen", 2, {{"Level15", 1}, {"StarLevel15", 3}}, false},
+                      GateCase{"ThirdBossByLevelFortyFive", 3, {{"Level45", 1}, {"StarLevel45", 1}}, true},
+                      GateCase{"ThirdBossWithNoStar", 3, {{"Level45", 1}}, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MapFixture, ABeatenBossShowsItsWonPictureAndTheSecondPictureFollowsItsKey) {
@@ -238,6 +273,8 @@ TEST_F(MapFixture, PlayWithoutALevelOfTheGameDoesNothing) {
         EXPECT_FALSE(Scene().FindObjectOfType<game::LoadingScreen>()->IsLoading()) << "'" << caption << "'";
         map->CancelLoadLevel();
     }
+    EXPECT_TRUE(game->engine->Context().log.Contains("map: Play with no level chosen"));
+    EXPECT_TRUE(game->engine->Context().log.Contains("map: 'Boss4' is not a level of the game"));
     EXPECT_EQ(SceneAfterLoad(), "LevelManager");
 }
 

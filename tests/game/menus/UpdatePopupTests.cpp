@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -72,6 +73,41 @@ TEST(Versions, EqualTextsPackEquallyAndMalformedOnesAreRefused) {
     for (const char* bad : {"", ".", "1.", ".1", "1..2", "1.a", "1.2.3.4", "1000", "-1", "+1", " 1", "1.2 ",
                             "v1.2", "1.2.3-beta", "1,2"}) {
         EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS(bad), std::nullopt) << "'" << bad << "'";
+    }
+}
+
+// Mangled documents, from a seeded stream: none may throw, and whatever is accepted stays within the
+// panel's limits.
+TEST(UpdateDocument, MangledDocumentsNeverThrowNorPassGarbage) {
+    const std::string good = Document("1.0.4");
+    std::mt19937 random(20261224);
+    for (int round = 0; round < 3000; ++round) {
+        std::string doc = good;
+        int edits = 1 + static_cast<int>(random() % 6);
+        for (int e = 0; e < edits && !doc.empty(); ++e) {
+            std::size_t at = random() % doc.size();
+            switch (random() % 3) {
+            case 0:
+                doc[at] = static_cast<char>(random() % 256);
+                break;
+            case 1:
+                doc.erase(at, 1 + random() % 8);
+                break;
+            default:
+                doc.insert(at, doc.substr(random() % doc.size(), random() % 12));
+                break;
+            }
+        }
+        std::string why;
+        std::optional<UpdatePopup::Offer> offer;
+        ASSERT_NO_THROW(offer = UpdatePopup::ReadOffer(doc, why)) << doc;
+        if (offer) {
+            EXPECT_LE(offer->title.size(), 80u) << doc;
+            EXPECT_LE(offer->content.size(), 600u) << doc;
+            EXPECT_GE(offer->version, 0) << doc;
+        } else {
+            EXPECT_FALSE(why.empty()) << doc;
+        }
     }
 }
 

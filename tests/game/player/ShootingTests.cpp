@@ -104,6 +104,7 @@ TEST_P(BulletFlight, StartsHalfAUnitAboveTheHeroAndFliesHisWayAtTenUnitsPerSecon
     EXPECT_NEAR(shot->GetTransform().Position().y, from.y + 0.5f, 1e-5f);
     EXPECT_TRUE(shot->ActiveSelf());
     EXPECT_EQ(kit.data->Bullet(), 2);
+    EXPECT_EQ(shot->GetComponent<engine::SpriteRenderer>()->flipX, facing < 0) << "drawn heading its way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Facing, BulletFlight, ::testing::Values(-1, 1),
@@ -185,6 +186,7 @@ TEST(BulletPool, AShotBackInThePoolIsReusedAndTakesTheHerosNewFacing) {
     kit.Frames(18);
     EXPECT_TRUE(first->ActiveSelf()); // nothing left over from the pillar it last met
     EXPECT_NEAR(first->GetTransform().Position().x, from.x - 3.0f, 1e-3f);
+    EXPECT_TRUE(first->GetComponent<engine::SpriteRenderer>()->flipX) << "turned with its new flight";
 }
 
 TEST(BulletPool, ACopyRemovedFromTheSceneIsNeverHandedOutAgain) {

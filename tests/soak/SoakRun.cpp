@@ -1,0 +1,134 @@
+// A soak run: random but seeded input over every shipped level, headless, for a given span of game
+// time. It must not crash, write no error line, and end with at most 1.3 times the memory it held
+// after its first level. Usage: fernhop_soak [--game-seconds N] [--level-seconds N] [--seed N]
+#include "engine/app/Engine.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/Control.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/scenes/SceneRegistry.hpp"
+#include "game/GameComponents.hpp"
+#include "launch/GameLaunch.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr double MaxMemoryGrowth = 1.3; // end memory over memory after the first level
+constexpr double FramesPerSecond = 60;  // headless frames are 1/60 s
+constexpr int MeanHoldFrames = 20;      // frames a control stays as it is, on average
+
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A random input file for one visit: each control flips now and then, as a restless player's would.
+std::string RandomInput(std::mt19937_64& random, int frames) {
+    static const char* const controls[] = {"key.left",   "key.right",   "key.up",     "key.space",
+                                           "touch.left", "touch.right", "touch.jump", "touch.fire"};
+    std::string text = "fernhop-input 1\n";
+    std::vector<bool> down(std::size(controls), false);
+    std::uniform_int_distribution<int> which(0, static_cast<int>(std::size(controls)) - 1);
+    std::geometric_distribution<int> gap(1.0 / MeanHoldFrames);
+    for (int frame = 0; frame < frames; frame += 1 + gap(random)) {
+        const int c = which(random);
+        down[c] = !down[c];
+        text += std::to_string(frame) + " " + controls[c] + (down[c] ? " down\n" : " up\n");
+    }
+    return text;
+}
+
+double Argument(int argc, char** argv, const std::string& name, double fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == name) {
+            return std::atof(argv[i + 1]);
+        }
+    }
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double gameSeconds = Argument(argc, argv, "--game-seconds", 300);
+    const double levelSeconds = Argument(argc, argv, "--level-seconds", 60);
+    const auto seed = static_cast<std::uint64_t>(Argument(argc, argv, "--seed", 15));
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("fernhop-soak-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dataDir);
+
+    engine::Launcher::Hooks hooks;
+    game::ConfigureLauncher(hooks);
+    engine::EngineOptions options;
+    options.headless = true;
+    options.dataDir = dataDir;
+    options.seed = seed;
+    options.registerComponents = game::RegisterGameComponents;
+    options.onStart = hooks.onStart;
+    int status = 0;
+    {
+        engine::Engine engine(options);
+        engine.Context().log.SetEchoLevel(engine::Log::Level::Error);
+        std::vector<std::string> levels;
+        for (const auto& name : engine.SceneNames().Names()) {
+            if (name.size() > 5 && name.starts_with("Level") &&
+                std::isdigit(static_cast<unsigned char>(name[5]))) {
+                levels.push_back(name);
+            }
+        }
+        if (levels.empty()) {
+            std::fprintf(stderr, "soak: no levels found\n");
+            return 1;
+        }
+        std::mt19937_64 random(seed);
+        const int framesPerVisit = static_cast<int>(levelSeconds * FramesPerSecond);
+        long firstLevelBytes = 0;
+        int visits = 0;
+        // Counted in frames played: a paused level's game time stands still while its frames run.
+        while (visits * levelSeconds < gameSeconds) {
+            const std::string& level = levels[static_cast<std::size_t>(visits) % levels.size()];
+            if (hooks.beforeFirstScene) {
+                hooks.beforeFirstScene(engine, level);
+            }
+            engine.LoadScene(level);
+            if (!engine.ActiveScene()) {
+                std::fprintf(stderr, "soak: %s did not load\n", level.c_str());
+                return 1;
+            }
+            engine.ReplayInput(std::make_shared<engine::InputScript>(
+                engine::InputScript::Parse(RandomInput(random, framesPerVisit), "soak.input")));
+            engine.RunFrames(framesPerVisit);
+            engine.Context().log.Clear();
+            if (++visits == 1) {
+                firstLevelBytes = ResidentBytes();
+            }
+        }
+        const long endBytes = ResidentBytes();
+        const long errors = engine.Context().log.ErrorCount();
+        const double growth = firstLevelBytes > 0 ? static_cast<double>(endBytes) / firstLevelBytes : 1.0;
+        std::printf("soak: %.0f s of frames over %d visits of %zu levels in %.1f s of wall time; "
+                    "%ld error lines; memory %.1f MB after the first level, %.1f MB at the end (x%.2f)\n",
+                    visits * levelSeconds, visits, levels.size(), engine.WallSeconds(), errors,
+                    firstLevelBytes / 1e6, endBytes / 1e6, growth);
+        if (errors > 0) {
+            std::fprintf(stderr, "soak: error lines were written\n");
+            status = 1;
+        }
+        if (growth > MaxMemoryGrowth) {
+            std::fprintf(stderr, "soak: memory grew past %.1f times\n", MaxMemoryGrowth);
+            status = 1;
+        }
+    }
+    std::filesystem::remove_all(dataDir);
+    return status;
+}
