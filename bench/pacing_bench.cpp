@@ -1,5 +1,5 @@
 // Frame pacing of a windowed level (needs a display, e.g. Xvfb): frames per second and CPU per
-// second while it plays, while it stands paused, and while it is minimized. Prints one line of
+// second while it plays, while it stands paused, and while its window is hidden. Prints one line of
 // JSON: {"playing": {...}, "paused": {...}, "hidden": {...}}.
 
 #include "engine/app/Engine.hpp"
@@ -100,12 +100,12 @@ int main() {
     const Figures paused = Measure(engine, [&] { engine.Run(engine.Frame() + pausedFrames); });
     engine.Context().time.timeScale = 1;
 
-    // Minimized, as the window manager would say it.
-    SDL_Event minimized{};
-    minimized.type = SDL_WINDOWEVENT;
-    minimized.window.event = SDL_WINDOWEVENT_MINIMIZED;
-    SDL_PushEvent(&minimized);
-    engine.Run(engine.Frame() + 1);
+    // Hidden, as a window manager does to a minimized window (the engine opens one window).
+    for (Uint32 id = 1; id < 16; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+            SDL_HideWindow(window);
+        }
+    }
     // Hidden, no frame runs: a quit from a timer ends the wait (and the run).
     SDL_AddTimer(static_cast<Uint32>(stillSeconds * 1000), PushQuit, nullptr);
     const Figures hidden = Measure(engine, [&] { engine.Run(std::nullopt); });

@@ -252,13 +252,7 @@ void Engine::PumpEvents() {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-            quitRequested = true;
-        }
-        if (e.type != SDL_POLLSENTINEL) {
-            lastInputAt = WallSeconds();
-        }
-        HandleEvent(e);
+        TakeEvent(e);
     }
     if (sdlInput && sdlInput->FocusLost()) {
         sdlInput->ClearFocusLost();
@@ -267,6 +261,23 @@ void Engine::PumpEvents() {
         if (onFocusLost) {
             onFocusLost(*this);
         }
+    }
+}
+
+void Engine::TakeEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        quitRequested = true;
+    }
+    if (e.type != SDL_POLLSENTINEL) {
+        lastInputAt = WallSeconds();
+    }
+    HandleEvent(e);
+}
+
+void Engine::WaitForEvent(double seconds) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(seconds * 1000))) {
+        TakeEvent(e);
     }
 }
 
@@ -378,19 +389,18 @@ void Engine::Run(std::optional<std::int64_t> maxFrames) {
 }
 
 void Engine::RunWindowStep() {
-    const bool hidden = sdlInput && sdlInput->Hidden();
+    const bool hidden = (sdlInput && sdlInput->InBackground()) || render->WindowHidden();
     const bool paused = context.time.timeScale == 0;
     const bool busy = sceneManager->Loading() || uiSystem->OverlayShowing();
-    auto ms = [](double seconds) { return static_cast<int>(seconds * 1000); };
     switch (FrameLimiter::Decide(hidden, paused, busy, WallSeconds() - lastInputAt)) {
     case FrameLimiter::Activity::Wait:
-        SDL_WaitEventTimeout(nullptr, ms(FrameLimiter::HiddenWait));
+        WaitForEvent(FrameLimiter::HiddenWait);
         PumpEvents();
         limiter.Restart();
         break;
     case FrameLimiter::Activity::TickOnly:
         // The picture on screen is still the right one: the game only listens for input.
-        SDL_WaitEventTimeout(nullptr, ms(FrameLimiter::PausedTick));
+        WaitForEvent(FrameLimiter::PausedTick);
         drawFrames = false;
         RunFrame();
         drawFrames = true;

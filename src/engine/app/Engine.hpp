@@ -100,6 +100,10 @@ private:
     void PumpEvents();
     // One step of a windowed run: a frame drawn and paced, a paused frame's logic, or a wait.
     void RunWindowStep();
+    // One event from SDL's queue: a quit, the time of the last input, then HandleEvent.
+    void TakeEvent(const SDL_Event& event);
+    // Blocks until an event comes (taking it) or `seconds` pass.
+    void WaitForEvent(double seconds);
     void ApplyInputSources();
     // True when the UI took the pointer event (a button or an advert overlay under it).
     bool RouteToUi(const SDL_Event& event);

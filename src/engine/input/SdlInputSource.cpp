@@ -78,18 +78,9 @@ void SdlInputSource::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            LoseFocus();
-            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            hidden = true;
             LoseFocus();
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_EXPOSED:
-            hidden = false;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             SetWindowSize(event.window.data1, event.window.data2);
@@ -103,11 +94,11 @@ void SdlInputSource::Handle(const SDL_Event& event) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-        hidden = true;
+        background = true;
         LoseFocus();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
-        hidden = false;
+        background = false;
         break;
     default:
         break;

@@ -27,8 +27,8 @@ public:
     // Set when focus was lost or the app went to the background; stays set until cleared.
     bool FocusLost() const { return focusLost; }
     void ClearFocusLost() { focusLost = false; }
-    // Minimized, hidden or in the background: nobody sees what is drawn.
-    bool Hidden() const { return hidden; }
+    // The app is in the background (a phone's home screen): nobody sees what is drawn.
+    bool InBackground() const { return background; }
 
 private:
     void LoseFocus();
@@ -39,7 +39,7 @@ private:
     int windowHeight;
     bool mouseDown = false;
     bool focusLost = false;
-    bool hidden = false;
+    bool background = false;
     std::function<void(int, int)> resizeHandler;
 };
 

@@ -28,6 +28,8 @@ public:
     virtual double DisplayRate() const { return 0; }
     // True when presenting waits for the display's refresh (vsync).
     virtual bool PacedByDisplay() const { return false; }
+    // True while the window is minimized or hidden, so nothing drawn would show.
+    virtual bool WindowHidden() const { return false; }
     // Ready-scaled textures held now.
     virtual std::size_t CachedTextures() const { return 0; }
 };

@@ -196,6 +196,10 @@ double RenderSystem::DisplayRate() const {
     return backend ? backend->DisplayRate() : 0;
 }
 
+bool RenderSystem::WindowHidden() const {
+    return backend && backend->WindowHidden();
+}
+
 bool RenderSystem::PacedByDisplay() const {
     return backend && backend->PacedByDisplay();
 }

@@ -95,6 +95,8 @@ public:
     // for it (vsync).
     double DisplayRate() const;
     bool PacedByDisplay() const;
+    // The window is minimized or hidden.
+    bool WindowHidden() const;
     // Frames whose pixels the backend made since Init.
     std::uint64_t FramesRasterized() const { return framesRasterized; }
 

@@ -450,6 +450,10 @@ double SdlBackend::DisplayRate() const {
     return mode.refresh_rate;
 }
 
+bool SdlBackend::WindowHidden() const {
+    return impl->window && (SDL_GetWindowFlags(impl->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
 bool SdlBackend::PacedByDisplay() const {
     SDL_RendererInfo info;
     if (!impl->window || !impl->renderer || SDL_GetRendererInfo(impl->renderer, &info) != 0) {

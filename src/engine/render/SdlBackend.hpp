@@ -29,6 +29,7 @@ public:
     std::size_t CachedTextures() const override;
     double DisplayRate() const override;
     bool PacedByDisplay() const override;
+    bool WindowHidden() const override;
 
 private:
     struct Impl;
