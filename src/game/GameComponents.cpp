@@ -9,12 +9,22 @@
 #include "game/blocks/ItemBootController.hpp"
 #include "game/blocks/QuestionController.hpp"
 #include "game/blocks/StarItemController.hpp"
+#include "game/bosses/Boss1.hpp"
+#include "game/bosses/BossLevelManager.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
+#include "game/enemies/ActiveAmazingMonster.hpp"
+#include "game/enemies/AmazingMonster.hpp"
+#include "game/enemies/BallMonsterController.hpp"
+#include "game/enemies/BatMonsterController.hpp"
+#include "game/enemies/BeeHomeControl.hpp"
+#include "game/enemies/BeeMonsterControl.hpp"
 #include "game/enemies/BuleMushroomMonster.hpp"
 #include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
 #include "game/enemies/RollEnemyControl.hpp"
+#include "game/enemies/SpiderMonsterController.hpp"
+#include "game/enemies/TreeMonsterController.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
@@ -33,14 +43,19 @@
 #include "game/menus/Purchaser.hpp"
 #include "game/menus/ShopManager.hpp"
 #include "game/menus/UpdatePopup.hpp"
+#include "game/platforms/AxeController.hpp"
 #include "game/platforms/BridgeControl.hpp"
 #include "game/platforms/BrigdeController.hpp"
+#include "game/platforms/EditorGrid.hpp"
+#include "game/platforms/HelpController.hpp"
 #include "game/platforms/LineRendererControl.hpp"
+#include "game/platforms/RamieController.hpp"
 #include "game/platforms/RedBridgeController.hpp"
 #include "game/platforms/RopeChainController.hpp"
 #include "game/platforms/RopeController.hpp"
 #include "game/platforms/RotateControl.hpp"
 #include "game/platforms/RunnerLevel.hpp"
+#include "game/platforms/SawController.hpp"
 #include "game/platforms/ScaleControl.hpp"
 #include "game/platforms/SpringController.hpp"
 #include "game/platforms/SpringJointController.hpp"
@@ -89,6 +104,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BuleMushroomMonster>();
     registry.Register<RollEnemyControl>();
     registry.Register<MudMonsterController>();
+    // Flyers and the beehive
+    registry.Register<BatMonsterController>();
+    registry.Register<BeeMonsterControl>();
+    registry.Register<BeeHomeControl>();
+    registry.Register<BallMonsterController>();
+    // Bosses and their arenas
+    registry.Register<Boss1>();
+    registry.Register<BossLevelManager>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
@@ -106,6 +129,17 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RunnerLevel>();
     registry.Register<RotateControl>();
     registry.Register<ScaleControl>();
+    // Hazards and level aids.
+    registry.Register<SawController>();
+    registry.Register<AxeController>();
+    registry.Register<RamieController>();
+    registry.Register<EditorGrid>();
+    registry.Register<HelpController>();
+    // Hanging and ambushing enemies.
+    registry.Register<SpiderMonsterController>();
+    registry.Register<TreeMonsterController>();
+    registry.Register<AmazingMonster>();
+    registry.Register<ActiveAmazingMonster>();
 }
 
 } // namespace game

@@ -22,8 +22,22 @@
 namespace {
 
 constexpr double MaxMemoryGrowth = 1.3; // end memory over memory after the first level
-constexpr double FramesPerSecond = 60;  // headless frames are 1/60 s
-constexpr int MeanHoldFrames = 20;      // frames a control stays as it is, on average
+
+// AddressSanitizer holds freed memory back in quarantine, so memory only means something in the
+// plain build; the sanitized one finds leaks by itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MemoryMeasured = false;
+#else
+constexpr bool MemoryMeasured = true;
+#endif
+#else
+constexpr bool MemoryMeasured = true;
+#endif
+constexpr double FramesPerSecond = 60; // headless frames are 1/60 s
+constexpr int MeanHoldFrames = 20;     // frames a control stays as it is, on average
 
 long ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -117,14 +131,15 @@ int main(int argc, char** argv) {
         const long errors = engine.Context().log.ErrorCount();
         const double growth = firstLevelBytes > 0 ? static_cast<double>(endBytes) / firstLevelBytes : 1.0;
         std::printf("soak: %.0f s of frames over %d visits of %zu levels in %.1f s of wall time; "
-                    "%ld error lines; memory %.1f MB after the first level, %.1f MB at the end (x%.2f)\n",
+                    "%ld error lines; memory %.1f MB after the first level, %.1f MB at the end (x%.2f%s)\n",
                     visits * levelSeconds, visits, levels.size(), engine.WallSeconds(), errors,
-                    firstLevelBytes / 1e6, endBytes / 1e6, growth);
+                    firstLevelBytes / 1e6, endBytes / 1e6, growth,
+                    MemoryMeasured ? "" : ", not judged under AddressSanitizer");
         if (errors > 0) {
             std::fprintf(stderr, "soak: error lines were written\n");
             status = 1;
         }
-        if (growth > MaxMemoryGrowth) {
+        if (MemoryMeasured && growth > MaxMemoryGrowth) {
             std::fprintf(stderr, "soak: memory grew past %.1f times\n", MaxMemoryGrowth);
             status = 1;
         }

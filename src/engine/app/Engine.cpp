@@ -76,7 +76,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     startedAt = lastFrameAt = std::chrono::steady_clock::now();
     context.headless = options.headless;
     context.log.SetEchoLevel(options.headless ? Log::Level::Warning : Log::Level::Info);
-    context.random.Seed(options.seed.value_or(DefaultSeed));
+    context.SeedRandom(options.seed.value_or(DefaultSeed));
     context.registry = &registry;
     if (options.assetsDir.empty()) {
         options.assetsDir = EngineOptions::SourceAssets();
@@ -238,7 +238,7 @@ void Engine::ReplayInput(std::shared_ptr<InputScript> script) {
     replay = std::move(script);
     replayStartFrame = context.time.frameCount;
     if (replay && replay->HasSeed()) {
-        context.random.Seed(replay->seed());
+        context.SeedRandom(replay->seed());
     }
 }
 

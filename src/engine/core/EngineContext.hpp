@@ -26,7 +26,11 @@ struct GameConfig;
 // are not running (a test without audio, say) leave their pointer null.
 struct EngineContext {
     Time time;
+    // Gameplay draws (drops, items, spawn points): a recorded demo relies on their order.
     Random random;
+    // Draws that only change what the player sees (particles, camera shake), seeded from the same
+    // seed, so a new or changed effect never moves a gameplay draw.
+    Random cosmetic;
     Log log;
     ComponentRegistry* registry = nullptr;
     ObjectFactory* factory = nullptr; // copies templates from data
@@ -40,6 +44,13 @@ struct EngineContext {
     UiSystem* ui = nullptr;
     const GameConfig* config = nullptr; // assets/config.json, read at start
     bool headless = true;
+
+    // Seeds both streams from one seed.
+    void SeedRandom(std::uint64_t seed) {
+        random.Seed(seed);
+        cosmetic.Seed(seed ^ CosmeticSalt);
+    }
+    static constexpr std::uint64_t CosmeticSalt = 0xc05e7;
 };
 
 // Builds objects from templates; implemented by the scenes module.

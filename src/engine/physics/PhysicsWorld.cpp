@@ -477,7 +477,40 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         building = nullptr;
         if (rb) {
             ApplyMass(*rb);
+        } else {
+            WakeTouching(*body);
         }
+    }
+
+    // Box2D only tests contacts that have an awake body, and a collider without a rigid body never
+    // is: one placed or moved onto a resting body (a pack appearing on the standing hero, a boss
+    // flying into him) would never touch it. Waking the bodies under it lets the contact begin.
+    void WakeTouching(b2Body& still) {
+        b2AABB box;
+        bool any = false;
+        for (b2Fixture* f = still.GetFixtureList(); f; f = f->GetNext()) {
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                b2AABB part;
+                f->GetShape()->ComputeAABB(&part, still.GetTransform(), child);
+                if (any) {
+                    box.Combine(part);
+                } else {
+                    box = part;
+                    any = true;
+                }
+            }
+        }
+        if (!any) {
+            return;
+        }
+        found.clear();
+        world.QueryAABB(this, box);
+        for (b2Fixture* f : found) {
+            if (f->GetBody()->GetType() != b2_staticBody) {
+                f->GetBody()->SetAwake(true);
+            }
+        }
+        found.clear();
     }
 
     void Unbuild(Collider& c, bool quiet) {
@@ -615,6 +648,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                 b2Body* body = c->ownBody;
                 if (body) {
                     body->SetTransform(ToB2(tr.Position().XY()), Pose2::BodyAngle(tr));
+                    WakeTouching(*body);
                 } else if (c->attachedTo) {
                     body = c->attachedTo->body;
                 }

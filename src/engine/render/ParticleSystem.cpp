@@ -48,7 +48,7 @@ void ParticleSystem::Play() {
     if (lifetime <= 0) {
         return;
     }
-    Random& random = Context().random;
+    Random& random = Context().cosmetic;
     const Vec2 origin = GetTransform().Position().XY();
     const int n = std::clamp(count, 0, maxParticles);
     particles.reserve(static_cast<std::size_t>(n));

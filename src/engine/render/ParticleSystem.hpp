@@ -8,7 +8,8 @@
 namespace engine {
 
 // A burst of sprite particles thrown from the object's position, simulated in game time in world space.
-// Its random draws come from the engine's generator, so a run repeats.
+// Its random draws come from the engine's cosmetic stream: a run repeats, and a burst never moves
+// a gameplay draw.
 class ParticleSystem : public Renderer {
 public:
     FERNHOP_COMPONENT(ParticleSystem)

@@ -5,6 +5,8 @@
 #include "engine/core/DataLimits.hpp"
 #include "engine/core/Scene.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -540,7 +542,7 @@ struct SceneLoader::Build {
                 return nullptr;
             }
             ++depth;
-            o = Object(entry->doc, parent, entry->file, nullptr);
+            o = Object(*entry->doc, parent, entry->file, nullptr);
             --depth;
             if (!o) {
                 return nullptr;
@@ -671,7 +673,7 @@ GameObject* SceneLoader::BuildTemplate(Scene& scene, const std::string& name,
         problems.push_back(error);
         return nullptr;
     }
-    GameObject* root = b.Object(entry->doc, nullptr, entry->file, nullptr);
+    GameObject* root = b.Object(*entry->doc, nullptr, entry->file, nullptr);
     b.ResolveRefs();
     if (root) {
         root->SetName(root->Name() + "(Clone)");

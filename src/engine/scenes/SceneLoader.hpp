@@ -3,7 +3,7 @@
 #include "engine/core/EngineContext.hpp"
 #include "engine/scenes/TemplateLibrary.hpp"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <vector>

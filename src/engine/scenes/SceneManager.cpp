@@ -5,7 +5,10 @@
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 
@@ -14,6 +17,14 @@ namespace engine {
 namespace {
 constexpr float HeldProgress = 0.9f; // loaded, waiting for activation
 }
+
+struct SceneManager::Pending {
+    std::shared_ptr<AsyncLoad> handle;
+    std::future<nlohmann::json> document;
+    bool ready = false;
+    nlohmann::json doc;
+    std::filesystem::path file;
+};
 
 SceneManager::SceneManager(EngineContext& ctx, SceneRegistry& reg, SceneLoader& sceneLoader)
     : context(&ctx), registry(&reg), loader(&sceneLoader),

@@ -5,10 +5,9 @@
 #include "engine/scenes/SceneLoader.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,13 +71,7 @@ public:
     std::function<void(const std::string&)> onSceneChanged;
 
 private:
-    struct Pending {
-        std::shared_ptr<AsyncLoad> handle;
-        std::future<nlohmann::json> document;
-        bool ready = false;
-        nlohmann::json doc;
-        std::filesystem::path file;
-    };
+    struct Pending; // a load on its worker thread
 
     std::vector<std::string> Activate(const std::string& name, const nlohmann::json& doc,
                                       const std::string& file);

@@ -2,6 +2,8 @@
 
 #include "engine/core/DataLimits.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -9,7 +11,8 @@
 namespace engine {
 
 void TemplateLibrary::Add(const std::string& name, nlohmann::json doc, std::string file) {
-    cache[name] = Entry{std::move(doc), file.empty() ? "<template " + name + ">" : std::move(file)};
+    cache[name] = Entry{std::make_shared<const nlohmann::json>(std::move(doc)),
+                        file.empty() ? "<template " + name + ">" : std::move(file)};
 }
 
 const TemplateLibrary::Entry* TemplateLibrary::Find(const std::string& name, std::string& error) {
@@ -34,7 +37,7 @@ const TemplateLibrary::Entry* TemplateLibrary::Find(const std::string& name, std
     try {
         CheckJsonNesting(text.view(), file.string());
         auto doc = nlohmann::json::parse(text.view());
-        return &(cache[name] = Entry{std::move(doc), file.string()});
+        return &(cache[name] = Entry{std::make_shared<const nlohmann::json>(std::move(doc)), file.string()});
     } catch (const std::runtime_error& e) {
         error = e.what();
         return nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace engine {
 class TemplateLibrary {
 public:
     struct Entry {
-        nlohmann::json doc;
+        std::shared_ptr<const nlohmann::json> doc; // held by pointer: few files need the JSON type
         std::string file;
     };
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/DataLimits.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>

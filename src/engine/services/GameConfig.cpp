@@ -1,10 +1,13 @@
 #include "engine/services/GameConfig.hpp"
 
+#include "engine/core/DataLimits.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <climits>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace engine {
 
@@ -160,6 +163,12 @@ GameConfig GameConfig::Load(const std::filesystem::path& file, Log& log) {
 
 GameConfig GameConfig::Parse(std::string_view text, const std::string& source, Log& log) {
     GameConfig config;
+    try {
+        CheckJsonNesting(text, source);
+    } catch (const std::runtime_error& e) {
+        log.Error(std::string(e.what()) + "; using defaults");
+        return config;
+    }
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         log.Error(source + ": not valid JSON; using defaults");

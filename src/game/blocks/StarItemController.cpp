@@ -1,11 +1,16 @@
 #include "game/blocks/StarItemController.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/blocks/HeroContact.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/GameDataController.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace game {
 
@@ -19,6 +24,16 @@ constexpr float TurnRate = 30;    // degrees per second about the star's own z a
 void StarItemController::Fields(engine::FieldVisitor& v) {
     v.Field("starCollected", starCollected);
     v.Field("starParticle", starParticle);
+}
+
+void StarItemController::CheckPlacement(engine::PlacementCheck& check) const {
+    std::string scene = GetScene().Name();
+    std::transform(scene.begin(), scene.end(), scene.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (scene.starts_with("levelboss")) {
+        check.Problem(Object(), "",
+                      "a boss level holds no stars: this one would be credited to the world's total");
+    }
 }
 
 void StarItemController::Start() {

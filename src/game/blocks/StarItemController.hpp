@@ -20,6 +20,8 @@ public:
     engine::ParticleSystem* starParticle = nullptr;
 
     void Fields(engine::FieldVisitor& v) override;
+    // Boss levels hold no stars: one there would be credited to a world's total, past its 45.
+    void CheckPlacement(engine::PlacementCheck& check) const override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(const engine::Contact& contact) override;

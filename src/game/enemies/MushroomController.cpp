@@ -48,7 +48,8 @@ void MushroomController::FixedUpdate() {
     // The body is only there so the physics reports its contacts; pushes from the hero must not
     // carry it off its walk.
     if (!isDie && body != nullptr && body->InWorld()) {
-        body->SetVelocity({0, 0});
+        // A copy given weight (a boss's drop) falls onto the floor under it; only pushes are stopped.
+        body->SetVelocity({0, body->gravityScale > 0 ? body->Velocity().y : 0.0f});
     }
 }
 

@@ -25,6 +25,16 @@ bool StompProbe::Cast(engine::PhysicsWorld& world, engine::Vec3 position, std::u
     return hit;
 }
 
+bool StompProbe::CastBand(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer,
+                          float height, float length) {
+    bool hit = false;
+    for (float dx : {-SideRay, 0.0f, SideRay}) {
+        engine::Vec2 origin{position.x + dx, position.y + height};
+        hit = world.Raycast(origin, {0, 1}, length, playerLayer) || hit;
+    }
+    return hit;
+}
+
 bool StompProbe::CastCentre(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer) {
     return Cast(world, position, playerLayer, {0.0f});
 }

@@ -22,6 +22,9 @@ public:
     // True when any ray, cast from (x + offset, y + 1) up 0.05 units, meets a collider on `playerLayer`.
     static bool Cast(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer,
                      std::initializer_list<float> offsets);
+    // The three rays from a band of the enemy's own: from (x + offset, y + `height`), `length` long.
+    static bool CastBand(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer,
+                         float height, float length);
     // The single ray above the centre (the hanging spider's band).
     static bool CastCentre(engine::PhysicsWorld& world, engine::Vec3 position, std::uint32_t playerLayer);
 

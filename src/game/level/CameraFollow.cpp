@@ -114,7 +114,7 @@ void CameraFollow::FixedUpdate() {
     originalPos = {x, y, CameraDepth};
     tf.SetPosition(originalPos);
     if (shakeIntensity > 0) {
-        tf.SetPosition(originalPos + InsideUnitSphere(Context().random) * ShakeRadius);
+        tf.SetPosition(originalPos + InsideUnitSphere(Context().cosmetic) * ShakeRadius);
         shakeIntensity -= delta;
     } else {
         shakeIntensity = 0;

@@ -104,6 +104,25 @@ TEST(CommandLineTest, RunsThatCannotDoWhatTheyWereAskedExitNonZeroAndSayWhy) {
     }
 }
 
+TEST(CheckLevelsTest, ALevelWithNumbersPastFloatRangeIsReportedAndTheCheckGoesOn) {
+    auto dir = FreshDir("check-levels");
+    Cleanup cleanup{dir};
+    Launcher::Hooks hooks;
+    hooks.onStart = [](Engine& engine) {
+        engine.Scenes().RegisterImporter(".tmj", [](const std::filesystem::path&) {
+            return nlohmann::json::parse(R"({"objects": [{"name": "Crate", "position": [1e39, 0],
+                "components": [{"type": "BoxCollider", "size": [1e39, 1]}]}]})");
+        });
+    };
+    ::testing::internal::CaptureStdout();
+    const int status = Launcher::Main({"--check-levels", "--data-dir", dir.string()}, hooks);
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find("Level1.tmj: object 'Crate': field 'position'"), std::string::npos) << said;
+    EXPECT_NE(said.find("Level3.tmj: object 'Crate': field 'size'"), std::string::npos) << said;
+    EXPECT_NE(said.find("checked "), std::string::npos) << "the check goes on to its summary";
+}
+
 TEST(DemoScene, RunsHeadlessWithPhysicsInputAndTimedSequences) {
     EngineOptions o = Headless("demo");
     Cleanup cleanup{o.dataDir};

@@ -1,6 +1,7 @@
 #include "AudioTestKit.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace engine {
 namespace {
@@ -140,6 +141,10 @@ struct LoopCase {
     double position; // s
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << (c.loop ? "looping, " : "once, ") << c.after << " s after play";
+}
+
 class AudioSourceLoopTest : public AudioSourceTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(AudioSourceLoopTest, LoopingDecidesWhetherTheClipWrapsOrEnds) {
@@ -155,7 +160,11 @@ TEST_P(AudioSourceLoopTest, LoopingDecidesWhetherTheClipWrapsOrEnds) {
 INSTANTIATE_TEST_SUITE_P(Cases, AudioSourceLoopTest,
                          ::testing::Values(LoopCase{true, 0.25, true, 0.25}, LoopCase{true, 1.25, true, 0.25},
                                            LoopCase{false, 0.25, true, 0.25},
-                                           LoopCase{false, 0.75, false, 0.0}));
+                                           LoopCase{false, 0.75, false, 0.0}),
+                         [](const testing::TestParamInfo<LoopCase>& p) {
+                             return std::string(p.param.loop ? "Looping" : "Once") + "After" +
+                                    std::to_string(static_cast<int>(p.param.after * 1000)) + "ms";
+                         });
 
 TEST_F(AudioSourceTest, PauseHoldsThePositionAndUnPauseGoesOn) {
     music.Play();

@@ -1,8 +1,10 @@
 #include "AudioTestKit.hpp"
 
+#include "TestNames.hpp"
 #include "engine/audio/ClipCatalog.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace engine {
 namespace {
@@ -31,6 +33,10 @@ struct BadCatalog {
     const char* error; // part of the message after the file name
 };
 
+void PrintTo(const BadCatalog& c, std::ostream* os) {
+    *os << c.error;
+}
+
 class ClipCatalogErrorTest : public ::testing::TestWithParam<BadCatalog> {};
 
 TEST_P(ClipCatalogErrorTest, BadFileNamesTheFileAndTheField) {
@@ -50,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                {"index": "1", "name": "b", "file": "b.wav"}]})",
                                  "clips[1].index"},
                       BadCatalog{R"({"clips": [{"index": 0, "name": "a", "file": "a.wav", "music": 1}]})",
-                                 "clips[0].music"}));
+                                 "clips[0].music"}),
+    [](const testing::TestParamInfo<BadCatalog>& p) { return CaseName(p.param.error); });
 
 TEST(ClipCatalogTest, BadCatalogueIsLoggedAndClipsStillLoadByName) {
     AudioTestKit kit;
@@ -94,7 +101,10 @@ TEST_P(BuiltClipsTest, EveryCataloguedClipLoadsAtItsLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BuiltClipsTest,
-                         ::testing::Values(AudioSystem::Backend::Null, AudioSystem::Backend::Mixer));
+                         ::testing::Values(AudioSystem::Backend::Null, AudioSystem::Backend::Mixer),
+                         [](const testing::TestParamInfo<AudioSystem::Backend>& p) {
+                             return std::string(p.param == AudioSystem::Backend::Null ? "Null" : "Mixer");
+                         });
 
 } // namespace
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,10 @@ struct StopCase {
     bool sequenceSurvives;
     bool invokeSurvives;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SequenceStops : public ::testing::TestWithParam<StopCase> {};
 

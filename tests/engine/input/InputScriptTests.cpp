@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 namespace engine {
 namespace {
@@ -96,6 +97,10 @@ struct BadScript {
     int line;
     const char* problem;
 };
+
+void PrintTo(const BadScript& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class InputScriptErrors : public ::testing::TestWithParam<BadScript> {};
 

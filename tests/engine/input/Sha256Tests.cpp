@@ -43,7 +43,7 @@ TEST(Sha256, PiecewiseUpdatesMatchOneShotAcrossBlockAndPaddingBoundaries) {
     }
 }
 
-TEST(Sha256, HashesAFileAndNamesOneThatIsMissing) {
+TEST(Sha256, HashesAFileAndNamesOneThatIsMissingOrADirectory) {
     auto path = std::filesystem::temp_directory_path() / "fernhop_sha256_test.bin";
     std::string content(200000, '\0');
     for (std::size_t i = 0; i < content.size(); ++i) {
@@ -58,6 +58,13 @@ TEST(Sha256, HashesAFileAndNamesOneThatIsMissing) {
         FAIL() << "a missing file must be an error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos);
+    }
+    const auto folder = std::filesystem::temp_directory_path();
+    try {
+        Sha256::HexOfFile(folder);
+        FAIL() << "a directory has no contents to hash";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("is a directory"), std::string::npos) << error.what();
     }
 }
 

@@ -75,7 +75,10 @@ TEST_P(GravityScale, VelocityGrowsByGravityTimesScaleEachStep) {
     EXPECT_NEAR(o.GetTransform().Position().y, 100 - fall, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, GravityScale, ::testing::Values(0.0f, 1.0f, 3.0f));
+INSTANTIATE_TEST_SUITE_P(Scales, GravityScale, ::testing::Values(0.0f, 1.0f, 3.0f),
+                         [](const testing::TestParamInfo<float>& p) {
+                             return "Scale" + std::to_string(static_cast<int>(p.param));
+                         });
 
 TEST(Kinematic, IgnoresGravityAndForcesButFollowsItsVelocity) {
     PhysicsTestKit kit;

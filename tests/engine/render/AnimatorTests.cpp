@@ -1,5 +1,6 @@
 #include "RenderTestKit.hpp"
 
+#include "TestNames.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/AssetError.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 using namespace engine;
 
@@ -61,6 +63,10 @@ struct TransitionCase {
     std::vector<Step> steps;
 };
 
+void PrintTo(const TransitionCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class AnimatorTransitions : public ::testing::TestWithParam<TransitionCase> {};
 
 } // namespace
@@ -110,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       {[](Animator& a) { a.SetInteger("count", 3); }, 1, "bonus"}}},
                       TransitionCase{
                           "play jumps to a state",
-                          {{[](Animator& a) { a.Play("jump"); }, 0, "jump"}, {nullptr, 1, "idle"}}}));
+                          {{[](Animator& a) { a.Play("jump"); }, 0, "jump"}, {nullptr, 1, "idle"}}}),
+    NameFromWhat());
 
 TEST(Animator, DrivesTheSpriteFramesAtTheClipRate) {
     AnimatorKit kit;
@@ -204,6 +211,10 @@ struct BadController {
     const char* mentions;
 };
 
+void PrintTo(const BadController& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class AnimatorControllerErrors : public ::testing::TestWithParam<BadController> {};
 
 TEST_P(AnimatorControllerErrors, NameTheFileAndTheField) {
@@ -253,4 +264,5 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"default past float range", R"({"parameters": [{"name": "s", "type": "float",
                       "default": 1e39}], "states": [{"name": "a"}]})",
                       "parameters[0].default", "a number"},
-        BadController{"nested thousands deep", DeepJson, "", "nest too deep"}));
+        BadController{"nested thousands deep", DeepJson, "", "nest too deep"}),
+    NameFromWhat());

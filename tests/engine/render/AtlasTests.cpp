@@ -1,10 +1,12 @@
 #include "RenderTestKit.hpp"
 
+#include "TestNames.hpp"
 #include "engine/render/AnimatorController.hpp"
 #include "engine/render/AssetError.hpp"
 #include "engine/render/Atlas.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using engine::AssetError;
 using engine::Atlas;
@@ -40,6 +42,10 @@ struct BadAtlas {
     std::string json;
     const char* field;
 };
+
+void PrintTo(const BadAtlas& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class AtlasErrors : public ::testing::TestWithParam<BadAtlas> {};
 
@@ -86,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "fonts.f.glyphs.AB"},
         BadAtlas{"font without glyphs", "{" + kHead + R"(, "sprites": {}, "fonts": {"f": {"lineHeight": 8,
                  "baseline": 7}}})",
-                 "fonts.f.glyphs"}));
+                 "fonts.f.glyphs"}),
+    NameFromWhat());
 
 TEST(Atlas, MissingOrMismatchedImageNamesTheImage) {
     TempDir dir;

@@ -1,5 +1,6 @@
 #include "RenderTestKit.hpp"
 
+#include "TestNames.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/ParallaxLayer.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using namespace engine;
 
@@ -66,6 +68,10 @@ struct FacingCase {
     bool mirrored;
 };
 
+void PrintTo(const FacingCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class Facing : public ::testing::TestWithParam<FacingCase> {};
 
 TEST_P(Facing, MirrorsByHalfTurnAboutYAndNegativeScale) {
@@ -95,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         FacingCase{"left by negative scale", Quat{}, {-2, 1, 1}, false, true},
         FacingCase{"both cancel", Quat::Euler(0, 180, 0), {-1, 1, 1}, false, false},
         FacingCase{"flip field on a left-facing sprite", Quat::Euler(0, 180, 0), {1, 1, 1}, true, false},
-        FacingCase{"flip field alone", Quat{}, {1, 1, 1}, true, true}));
+        FacingCase{"flip field alone", Quat{}, {1, 1, 1}, true, true}),
+    NameFromWhat());
 
 TEST(DrawList, FacingComesFromTheWorldRotationOfParents) {
     RenderTestKit kit;

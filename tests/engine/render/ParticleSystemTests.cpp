@@ -66,7 +66,7 @@ TEST(ParticleSystem, PlayRestartsAtTheCurrentPositionAndStopClears) {
 TEST(ParticleSystem, SameSeedSameBurstAndGameTimeDrivesIt) {
     auto run = [](std::uint64_t seed, double timeScale) {
         RenderTestKit kit;
-        kit.context.random.Seed(seed);
+        kit.context.SeedRandom(seed);
         kit.context.time.timeScale = timeScale;
         kit.Object("camera").AddComponent<Camera>();
         ParticleSystem& ps = Burst(kit, {});
@@ -107,4 +107,25 @@ TEST(ParticleSystem, ColourAndSizeGoFromStartToEnd) {
     EXPECT_NEAR(item.color.a, 0.5f, 0.01f);
     EXPECT_NEAR(item.dest.w, 36, 0.5f);
     EXPECT_EQ(item.layer, kit.render.Layers().Index("Effects"));
+}
+
+// A burst draws from the cosmetic stream only: the gameplay draws after it are those of a run
+// without it, and the cosmetic stream is seeded from the same seed.
+TEST(ParticleSystem, BurstLeavesTheGameplayStreamAlone) {
+    auto nextGameplayDraws = [](bool burst) {
+        RenderTestKit kit;
+        kit.context.SeedRandom(7);
+        kit.Object("camera").AddComponent<Camera>();
+        if (burst) {
+            Burst(kit, {}).Play();
+        }
+        return std::vector<int>{kit.context.random.Range(0, 1000), kit.context.random.Range(0, 1000)};
+    };
+    EXPECT_EQ(nextGameplayDraws(true), nextGameplayDraws(false));
+
+    EngineContext a, b;
+    a.SeedRandom(7);
+    b.SeedRandom(7);
+    EXPECT_EQ(a.cosmetic.Range(0, 1 << 30), b.cosmetic.Range(0, 1 << 30));
+    EXPECT_NE(a.cosmetic.Range(0, 1 << 30), a.random.Range(0, 1 << 30));
 }

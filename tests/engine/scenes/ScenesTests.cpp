@@ -3,10 +3,13 @@
 #include "engine/core/Scene.hpp"
 #include "engine/scenes/SceneManager.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 using namespace engine;
 using nlohmann::json;
@@ -143,6 +146,10 @@ struct BadCase {
     const char* expected;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BadSceneData : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadSceneData, NamesFileObjectAndField) {
@@ -184,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"name", "Box"}, {"components", {{{"type", "Mover"}, {"shot", "Ghost"}}}}},
                               "field 'shot': no template 'Ghost'"},
                       BadCase{"BadLayer", {{"name", "Box"}, {"layer", 40}}, "field 'layer'"},
-                      BadCase{"PositionPastFloatRange", {{"name", "Box"}, {"position", {1e39, 0}}},
+                      BadCase{"PositionPastFloatRange",
+                              {{"name", "Box"}, {"position", {1e39, 0}}},
                               "field 'position': expected [x, y] or [x, y, z], numbers within ±1e6"},
                       BadCase{"ScalePastTheLimit", {{"name", "Box"}, {"scale", 1e9}}, "field 'scale'"},
                       BadCase{"NumberFieldPastFloatRange",

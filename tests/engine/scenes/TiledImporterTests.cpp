@@ -5,6 +5,8 @@
 #include "engine/scenes/SceneLoader.hpp"
 #include "engine/scenes/TiledImporter.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

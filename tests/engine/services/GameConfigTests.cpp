@@ -111,6 +111,9 @@ const BadField BadFields[] = {
      [](const GameConfig& c) { return !c.storePage.empty() && c.updateDocument == "u"; }},
     {"NotJson", R"({"applicationId": "x",)", "not valid JSON",
      [](const GameConfig& c) { return c.applicationId == "com.fernhop.game"; }},
+    {"NestedPastTheLimit",
+     std::string(R"({"products": )") + std::string(100, '[') + std::string(100, ']') + "}",
+     "lists and objects nest deeper", [](const GameConfig& c) { return c.products.empty(); }},
     {"TopLevelList", R"([{"applicationId": "x"}])", "the top level must be an object",
      [](const GameConfig& c) { return c.applicationId == "com.fernhop.game"; }},
 };

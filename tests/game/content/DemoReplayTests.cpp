@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ const std::map<int, Route> Routes = {
     {1, {.magnet = true}},
     {2, {.boot = true}},
     {3, {.undying = true}},
+    {4, {.magnet = true, .boot = true}},
+    {5, {.magnet = true}},
+    {6, {.boot = true, .undying = true}},
+    {7, {}},
 };
 
 struct Demo {
@@ -44,17 +49,28 @@ struct Demo {
     int number = 0;
 };
 
-// "Level7" → 7; demos of other scenes (boss levels, menus) are not level demos.
+void PrintTo(const Demo& c, std::ostream* os) {
+    *os << c.input.filename().string();
+}
+
+// "Level7" → 7, "LevelBoss1" → −1 (the "CurrentLevel" of a boss level); demos of other scenes
+// (menus) are not level demos.
 std::optional<int> LevelNumber(std::string stem) {
     std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (stem.rfind("level", 0) != 0 || stem.size() == 5) {
+    int sign = 1;
+    std::size_t digitsAt = 5;
+    if (stem.rfind("levelboss", 0) == 0) {
+        sign = -1;
+        digitsAt = 9;
+    }
+    if (stem.rfind("level", 0) != 0 || stem.size() == digitsAt) {
         return std::nullopt;
     }
-    const std::string digits = stem.substr(5);
+    const std::string digits = stem.substr(digitsAt);
     if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
         return std::nullopt;
     }
-    return std::stoi(digits);
+    return sign * std::stoi(digits);
 }
 
 // Every shipped demo whose level file exists.
@@ -147,6 +163,13 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
         << scene << ": the demo ends in game over at frame " << engine.Frame();
     EXPECT_TRUE(Shown(flow->winGameMenu))
         << scene << ": no victory " << TailFrames << " frames after the demo's last entry";
+    if (demo.number < 0) {
+        // A boss's victory marks it beaten and pays its reward.
+        const std::string beaten = "Boss" + std::to_string(-demo.number);
+        EXPECT_EQ(engine.Store().GetInt(beaten, 0), 1) << "winning " << scene << " writes " << beaten;
+        EXPECT_GE(engine.Store().GetInt("Coin", 0), 101) << scene << ": the boss's reward";
+        return;
+    }
     const std::string next = "Level" + std::to_string(demo.number + 1);
     EXPECT_EQ(engine.Store().GetInt(next, 0), 1) << "winning " << scene << " unlocks " << next;
 
@@ -168,9 +191,10 @@ TEST(ShippedDemos, CoverTheFirstLevels) {
     for (const Demo& demo : ShippedDemos()) {
         numbers.push_back(demo.number);
     }
-    for (int level : {1, 2, 3}) {
+    for (int level : {1, 2, 3, -1}) {
         EXPECT_NE(std::find(numbers.begin(), numbers.end(), level), numbers.end())
-            << "Level" << level << " ships without a winning demo";
+            << (level < 0 ? "LevelBoss" + std::to_string(-level) : "Level" + std::to_string(level))
+            << " ships without a winning demo";
     }
 }
 

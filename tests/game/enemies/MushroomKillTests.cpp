@@ -1,6 +1,7 @@
 #include "EnemyKit.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -49,6 +50,10 @@ struct HucCase {
     bool trigger;
 };
 
+void PrintTo(const HucCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MushroomHuc : public ::testing::TestWithParam<HucCase> {};
 
 TEST_P(MushroomHuc, WalkingIntoAHucObjectKillsIt) {
@@ -70,6 +75,10 @@ struct SecondFallCase {
     const char* name;
     bool bullet; // else a "Huc" object
 };
+
+void PrintTo(const SecondFallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MushroomSecondFall : public ::testing::TestWithParam<SecondFallCase> {};
 

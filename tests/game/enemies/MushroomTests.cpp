@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -41,6 +42,10 @@ struct KnockBackCase {
     int halfTurns;
     int direction;
 };
+
+void PrintTo(const KnockBackCase& c, std::ostream* os) {
+    *os << c.halfTurns << " half turns, pushed " << c.direction;
+}
 
 class MushroomKnockBack : public ::testing::TestWithParam<KnockBackCase> {};
 
@@ -104,6 +109,10 @@ struct BandCase {
     float feetY; // hero's feet above the mushroom's feet
     bool stomps;
 };
+
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MushroomStompBand : public ::testing::TestWithParam<BandCase> {};
 
@@ -210,6 +219,10 @@ struct RangeCase {
     float bound;
     float firstMove; // world x change of the first step off the bound
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MushroomRange : public ::testing::TestWithParam<RangeCase> {};
 

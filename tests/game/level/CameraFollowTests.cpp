@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 using engine::Control;
@@ -31,6 +32,10 @@ struct BoundsCase {
     float expectX;
     float expectY;
 };
+
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CameraBounds : public ::testing::TestWithParam<BoundsCase> {};
 
@@ -82,6 +87,10 @@ struct ScreenCase {
     float minX;
     float maxX;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CameraScreen : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -158,6 +167,15 @@ TEST(CameraZoom, ASceneSizeOutsideTheRangeIsOnlyPulledBackByTheZoomThatRuns) {
 }
 
 // ---- shake ----------------------------------------------------------------------------------------
+
+// The jitter is cosmetic: a shake leaves the gameplay draws (boss drops, pack points) where they were.
+TEST(CameraShake, DrawsNothingFromTheGameplayStream) {
+    HeroKit kit(WithCamera());
+    engine::Random untouched = kit.engine->Context().random;
+    kit.follow->Shake();
+    kit.Seconds(0.5);
+    EXPECT_EQ(kit.engine->Context().random.Range(0, 1 << 30), untouched.Range(0, 1 << 30));
+}
 
 TEST(CameraShake, JittersWithinEightHundredthsForTwoSecondsAndRestartsOnASecondCall) {
     HeroKit kit(WithCamera());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -227,7 +228,8 @@ TEST_P(KillZoneTag, PushesTheLivingHeroUpOnceLetsHimThroughAndEndsTheGameOnce) {
     EXPECT_EQ(rig.Vibrations(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, KillZoneTag, ::testing::Values("Player", "Bleed"));
+INSTANTIATE_TEST_SUITE_P(Tags, KillZoneTag, ::testing::Values("Player", "Bleed"),
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 TEST(KillZone, IsSolidAgainAfterAPaidContinueAndCatchesTheNextFall) {
     LevelRig rig([](engine::ProgressStore& s) { s.SetInt("Coin", 250); },
@@ -300,12 +302,21 @@ TEST(Effects, PickUpCopiesPlayWhereTheItemWasAndGoAfterASecond) {
     EXPECT_EQ(rig.control->bulletGun->GetTransform().Position().XY(), (engine::Vec2{6, 1}));
 }
 
+// "Level7" for a level, "Boss2" for a boss level, as a case name.
+std::string LevelCaseName(int level) {
+    return level < 0 ? "Boss" + std::to_string(-level) : "Level" + std::to_string(level);
+}
+
 struct NextCase {
     int level;
     std::string scene;
     int storedLevel;
     int world; // "World" afterwards
 };
+
+void PrintTo(const NextCase& c, std::ostream* os) {
+    *os << "level " << c.level << " to " << c.scene;
+}
 
 class NextLevelTest : public ::testing::TestWithParam<NextCase> {};
 
@@ -338,12 +349,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, NextLevelTest,
                                            NextCase{1, "level2", 2, 1},
                                            // After a boss: the next world's first level, or the map.
                                            NextCase{-1, "level16", 16, 2}, NextCase{-2, "level31", 31, 3},
-                                           NextCase{-3, "LevelManager", -3, 1}));
+                                           NextCase{-3, "LevelManager", -3, 1}),
+                         [](const testing::TestParamInfo<NextCase>& p) {
+                             return LevelCaseName(p.param.level);
+                         });
 
 struct ReplayCase {
     int level;
     std::string scene; // empty: nothing loads
 };
+
+void PrintTo(const ReplayCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
 
 class ReplayTest : public ::testing::TestWithParam<ReplayCase> {};
 
@@ -372,7 +390,10 @@ TEST_P(ReplayTest, ReloadsTheLevelOrOnlyClosesTheMenus) {
 INSTANTIATE_TEST_SUITE_P(Levels, ReplayTest,
                          ::testing::Values(ReplayCase{7, "level7"}, ReplayCase{-2, "levelBoss2"},
                                            ReplayCase{-5, "levelBoss5"}, ReplayCase{0, ""},
-                                           ReplayCase{-6, ""}));
+                                           ReplayCase{-6, ""}),
+                         [](const testing::TestParamInfo<ReplayCase>& p) {
+                             return LevelCaseName(p.param.level);
+                         });
 
 TEST(Exits, BackToMapPlaysTheMapMusicAndLoadsTheMap) {
     LevelRig rig({}, LevelRigOptions().WithoutHero());
@@ -436,6 +457,10 @@ struct NameCase {
     std::string text;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << "level " << c.level << " of world " << c.world;
+}
+
 class LevelNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(LevelNameTest, NamesTheWorldAndLevelOrTheBoss) {
@@ -455,7 +480,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelNameTest,
                          ::testing::Values(NameCase{5, 1, "World 1-5"}, NameCase{17, 2, "World 2-17"},
                                            NameCase{-2, 1, "BOSS"}, NameCase{-1, 3, "BOSS"},
                                            // The world shown on the map, not the level's own.
-                                           NameCase{3, 2, "World 2-3"}));
+                                           NameCase{3, 2, "World 2-3"}),
+                         [](const testing::TestParamInfo<NameCase>& p) {
+                             return LevelCaseName(p.param.level) + "World" + std::to_string(p.param.world);
+                         });
 
 TEST(LevelName, IsRebuiltFromTheStoredWorldAtEachCall) {
     LevelRig rig([](engine::ProgressStore& s) { s.SetInt("CurrentLevel", 5); },

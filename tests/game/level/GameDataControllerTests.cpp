@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -75,6 +76,10 @@ struct StarCase {
     int total;
     int lifetime;
 };
+
+void PrintTo(const StarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SaveStarTest : public ::testing::TestWithParam<StarCase> {};
 

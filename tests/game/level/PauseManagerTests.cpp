@@ -149,7 +149,10 @@ TEST_F(PauseFixture, ResumeAndReplayAreForwardedWithTheirLogLines) {
     pause->Replay();
     EXPECT_TRUE(engine->Context().log.Contains("Replay"));
     EXPECT_EQ(engine->Context().time.timeScale, 1) << "game time runs again, so the loading wait can pass";
-    engine->RunSeconds(1.05);
+    // Level5 ships: once its load is asked for, the next frame may swap this scene out, so look then.
+    for (int frame = 0; frame < 90 && !loading->Handle(); ++frame) {
+        engine->RunFrame();
+    }
     ASSERT_NE(loading->Handle(), nullptr);
     EXPECT_EQ(loading->Handle()->sceneName, "level5");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 using engine::Control;
@@ -40,6 +41,10 @@ struct JumpCase {
     const char* name;
     Control control;
 };
+
+void PrintTo(const JumpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlayerJumps : public ::testing::TestWithParam<JumpCase> {};
 

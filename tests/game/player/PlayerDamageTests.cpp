@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+
+namespace engine {
+// Controls read by name in test output.
+void PrintTo(Control c, std::ostream* os) {
+    *os << ControlName(c);
+}
+} // namespace engine
 
 using engine::Control;
 using State = game::PlayerController::State;

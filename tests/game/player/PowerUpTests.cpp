@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,10 @@ struct ItemName {
     const char* name;
     bool boot, magnet, undying;
 };
+
+void PrintTo(const ItemName& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PowerUpNames : public ::testing::TestWithParam<ItemName> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,10 @@ struct StopCase {
     const char* tag; // null: the floor's own pillar, right of the hero
     bool stops;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BulletStop : public ::testing::TestWithParam<StopCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,10 @@ struct BadSource {
     int line;
     const char* message;
 };
+
+void PrintTo(const BadSource& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ArtParserErrors : public testing::TestWithParam<BadSource> {};
 

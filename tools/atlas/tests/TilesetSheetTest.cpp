@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,10 @@ struct BadTileset {
     nlohmann::json previous;
     const char* expected;
 };
+
+void PrintTo(const BadTileset& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadTilesets : public ::testing::TestWithParam<BadTileset> {};
 

@@ -1,6 +1,7 @@
 #include "AssetBuilder.hpp"
 #include "ParseError.hpp"
 #include "SourceParser.hpp"
+#include "TestNames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "index 0 of effect 'b' is already used by 'a' (table.sfx:1)"},
                     TableCase{"name twice", Effect("a", 0) + Effect("a", 1), 5,
                               "clip name 'a' is already used at table.sfx:1"},
-                    TableCase{"index missing", Effect("a", 0) + Effect("b", 5), 0, "no clip has index 1"}));
+                    TableCase{"index missing", Effect("a", 0) + Effect("b", 5), 0, "no clip has index 1"}),
+    NameFromWhat());
 
 } // namespace
 } // namespace synth

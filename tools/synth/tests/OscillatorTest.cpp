@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace synth {
@@ -25,10 +26,30 @@ int ZeroCrossings(Waveform waveform, double duty, double hz, int samples) {
     return crossings;
 }
 
+std::string WaveName(Waveform w) {
+    switch (w) {
+    case Waveform::square:
+        return "Square";
+    case Waveform::triangle:
+        return "Triangle";
+    case Waveform::saw:
+        return "Saw";
+    case Waveform::sine:
+        return "Sine";
+    case Waveform::noise:
+        return "Noise";
+    }
+    return "Wave";
+}
+
 struct CrossingCase {
     Waveform waveform;
     double duty;
 };
+
+void PrintTo(const CrossingCase& c, std::ostream* os) {
+    *os << WaveName(c.waveform) << " duty " << c.duty;
+}
 
 class OscillatorFrequency : public testing::TestWithParam<CrossingCase> {};
 
@@ -38,12 +59,14 @@ TEST_P(OscillatorFrequency, CrossesZeroTwicePerCycleAt440Hz) {
     EXPECT_NEAR(crossings, 880, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waves, OscillatorFrequency,
-                         testing::Values(CrossingCase{Waveform::sine, 0.5},
-                                         CrossingCase{Waveform::square, 0.5},
-                                         CrossingCase{Waveform::square, 0.25},
-                                         CrossingCase{Waveform::triangle, 0.5},
-                                         CrossingCase{Waveform::saw, 0.5}));
+INSTANTIATE_TEST_SUITE_P(
+    Waves, OscillatorFrequency,
+    testing::Values(CrossingCase{Waveform::sine, 0.5}, CrossingCase{Waveform::square, 0.5},
+                    CrossingCase{Waveform::square, 0.25}, CrossingCase{Waveform::triangle, 0.5},
+                    CrossingCase{Waveform::saw, 0.5}),
+    [](const testing::TestParamInfo<CrossingCase>& p) {
+        return WaveName(p.param.waveform) + std::to_string(static_cast<int>(p.param.duty * 100));
+    });
 
 TEST(Oscillator, NarrowPulseHasNoConstantOffset) {
     Oscillator oscillator(Waveform::square, 0.125, 1);

@@ -2,6 +2,7 @@
 #include "ClipLibrary.hpp"
 #include "ParseError.hpp"
 #include "Pitch.hpp"
+#include "TestNames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                   19, "voice 'melody' is in two patterns"},
         ErrorCase{"no order", songHead + "  pattern a\n    melody C4:4\n  end\nend\n", 16, "has no 'order'"},
         ErrorCase{"tempo after patterns", songHead + "  pattern a\n    melody C4:4\n  end\n  tempo 90\n", 16,
-                  "before the first pattern"}));
+                  "before the first pattern"}),
+    NameFromWhat());
 
 TEST(SourceParser, ReadsAnEffectWithLayers) {
     ClipLibrary library = Parse("# a comment\n"

@@ -1,0 +1,165 @@
+#include "Playthrough.hpp"
+
+#include "engine/app/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/input/Sha256.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/scenes/SceneRegistry.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "game/GameComponents.hpp"
+#include "game/level/GameController.hpp"
+#include "game/level/GameDataController.hpp"
+#include "game/player/PlayerController.hpp"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <system_error>
+
+namespace route {
+
+namespace {
+
+bool Shown(const engine::GameObject* menu) {
+    return menu && menu->ActiveInHierarchy();
+}
+
+// The objects a sample reads, found again whenever the active scene changes.
+struct Watched {
+    engine::Scene* scene = nullptr;
+    game::PlayerController* hero = nullptr;
+    game::GameController* flow = nullptr;
+    game::GameDataController* data = nullptr;
+};
+
+Sample Take(engine::Engine& engine, Watched& watched) {
+    engine::Scene* scene = engine.ActiveScene();
+    if (scene != watched.scene) {
+        watched = {scene, nullptr, nullptr, nullptr};
+    }
+    if (scene && !watched.hero) {
+        watched.hero = scene->FindObjectOfType<game::PlayerController>(true);
+        watched.flow = scene->FindObjectOfType<game::GameController>(true);
+        watched.data = scene->FindObjectOfType<game::GameDataController>(true);
+    }
+    Sample s;
+    s.frame = engine.Frame();
+    if (game::PlayerController* hero = watched.hero) {
+        engine::Vec3 p = hero->Object().GetTransform().Position();
+        s.x = p.x;
+        s.y = p.y;
+        if (hero->playerRigid) {
+            engine::Vec2 v = hero->playerRigid->Velocity();
+            s.vx = v.x;
+            s.vy = v.y;
+        }
+        s.ground = hero->isGround;
+        s.dead = hero->isDead;
+    }
+    if (game::GameController* flow = watched.flow) {
+        s.hearts = flow->blood;
+        s.won = Shown(flow->winGameMenu);
+        s.over = Shown(flow->gameOverMenu) || Shown(flow->continueMenu) || flow->isGameOver;
+    }
+    if (game::GameDataController* data = watched.data) {
+        s.stars = data->starsInLevel;
+        s.coins = data->coin;
+    }
+    return s;
+}
+
+} // namespace
+
+Playthrough::Playthrough(LevelSpec levelSpec) : spec(std::move(levelSpec)) {
+    if (!spec.file.empty()) {
+        levelFile = spec.file;
+    } else if (auto shipped = engine::EngineOptions::SourceAssets() / "levels" / (spec.scene + ".tmj");
+               std::filesystem::exists(shipped)) {
+        levelFile = shipped;
+    }
+    // Thousands of runs each write a fresh store: in memory (where there is a tmpfs) no sync waits for the
+    // disk.
+    std::error_code ec;
+    const std::filesystem::path scratch = std::filesystem::is_directory("/dev/shm", ec)
+                                              ? std::filesystem::path("/dev/shm")
+                                              : std::filesystem::temp_directory_path();
+    std::string pattern = (scratch / "fernhop-route-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) {
+        dataDir = made;
+    }
+}
+
+Playthrough::~Playthrough() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+std::string Playthrough::LevelHash() const {
+    return levelFile ? engine::Sha256::HexOfFile(*levelFile) : std::string();
+}
+
+Outcome Playthrough::Play(const std::string& inputText, const Run& run) {
+    auto script = std::make_shared<engine::InputScript>(engine::InputScript::Parse(inputText, "route"));
+
+    // Each run starts from an empty store, as a demo test does.
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    std::filesystem::create_directories(dataDir, ec);
+
+    engine::EngineOptions options;
+    options.headless = true;
+    options.dataDir = dataDir;
+    options.registerComponents = game::RegisterGameComponents;
+    options.seed = script->HasSeed() ? script->seed() : spec.seed;
+    engine::Engine engine(options);
+    engine.Context().log.SetEchoLevel(engine::Log::Level::Error);
+    if (!spec.file.empty()) {
+        engine.SceneNames().Add(spec.scene, spec.file);
+    }
+    engine.Store().SetInt("CurrentLevel", spec.number);
+    auto loadProblems = engine.LoadScene(spec.scene);
+    if (problems.empty()) {
+        problems = loadProblems;
+    }
+    engine.ReplayInput(script);
+
+    Outcome outcome;
+    Watched watched;
+    const std::int64_t start = engine.Frame();
+    int hearts = -1;
+    while (engine.Frame() - start < run.frames) {
+        engine.RunFrame();
+        Sample s = Take(engine, watched);
+        s.frame = engine.Frame() - start;
+        if (hearts < 0) {
+            hearts = s.hearts;
+        }
+        if (run.keepSamples) {
+            outcome.samples.push_back(s);
+        }
+        outcome.last = s;
+        while (outcome.waypointsPassed < static_cast<int>(run.via.size())) {
+            const Waypoint& w = run.via[static_cast<std::size_t>(outcome.waypointsPassed)];
+            if (std::hypot(s.x - w.x, s.y - w.y) > run.reach) {
+                break;
+            }
+            ++outcome.waypointsPassed;
+        }
+        if (outcome.hurtFrame < 0 && (s.dead || s.over || s.hearts < hearts)) {
+            outcome.hurtFrame = s.frame;
+            if (run.stopAtHurt) {
+                break;
+            }
+        }
+        if (s.won) {
+            outcome.wonFrame = s.frame;
+            break;
+        }
+    }
+    return outcome;
+}
+
+} // namespace route

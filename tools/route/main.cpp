@@ -1,0 +1,254 @@
+// fernhop_route: finds an input that wins a level, or repairs one that stopped winning after an edit,
+// by searching the deterministic headless game. See README.md, "Level demos by search".
+#include "RouteSearch.hpp"
+
+#include "engine/input/InputScriptError.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double DefaultBackoff = 2;      // s before the failure a repair searches from
+constexpr int RepairTries = 4;            // repairs from further and further back, then from the start
+constexpr int DefaultJobs = 4;            // worker processes
+constexpr double DefaultMaxSeconds = 120; // s of play the search may use
+
+const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
+  --scene NAME        the level (Level4) as the game names it
+  --level FILE        play this Tiled map under NAME instead of the shipped one
+  --number N          the level number written to CurrentLevel (default: the digits of NAME)
+  --out FILE          where the winning input file is written
+  --repair FILE       keep FILE's entries up to shortly before it goes wrong, search on from there
+  --backoff S         seconds before the failure a repair starts from (default 2)
+  --stars N           only a victory with at least N stars counts (default 0)
+  --via X,Y           pass near this point (level units) first; repeat for more, in order
+  --reach R           units from a --via point that count as passing it (default 1)
+  --beam N            plans kept per step (default 8)
+  --lookahead F       frames a candidate must survive past its move, keys held (default 20)
+  --chunk F           frames per move (default 12)
+  --jump-hold F       frames the jump key is held (default 4)
+  --star-weight W     score per star (default 30); --coin-weight W score per coin (default 0)
+  --max-seconds S     give up after S seconds of play (default 120)
+  --seed N            the run's random seed (default 1)
+  --jobs N            worker processes (default 4)
+  --quiet             no progress lines
+)";
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+    std::istringstream in(text);
+    in >> out;
+    return in && in.peek() == std::char_traits<char>::eof();
+}
+
+std::optional<route::Waypoint> ParsePoint(const std::string& text) {
+    auto comma = text.find(',');
+    route::Waypoint w;
+    if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), w.x) ||
+        !ParseNumber(text.substr(comma + 1), w.y)) {
+        return std::nullopt;
+    }
+    return w;
+}
+
+std::optional<int> DigitsOf(const std::string& name) {
+    std::size_t i = name.size();
+    while (i > 0 && std::isdigit(static_cast<unsigned char>(name[i - 1]))) {
+        --i;
+    }
+    int value = 0;
+    if (i == name.size() ||
+        std::from_chars(name.data() + i, name.data() + name.size(), value).ec != std::errc()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Each searched entry line gets the hero's place when it happens, so a designer can read the route.
+std::string Annotate(const std::string& text, std::size_t keptLines, const route::Outcome& outcome) {
+    std::istringstream in(text);
+    std::ostringstream out;
+    std::size_t entries = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::int64_t frame = -1;
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+            std::from_chars(line.data(), line.data() + line.size(), frame);
+            ++entries;
+        }
+        out << line;
+        if (frame > 0 && entries > keptLines && line.find('#') == std::string::npos &&
+            frame <= static_cast<std::int64_t>(outcome.samples.size())) {
+            const route::Sample& s = outcome.samples[static_cast<std::size_t>(frame - 1)];
+            char note[64];
+            std::snprintf(note, sizeof note, "   # x %.1f y %.1f", s.x, s.y);
+            out << note;
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    route::LevelSpec spec;
+    route::SearchOptions options;
+    options.jobs = DefaultJobs;
+    options.maxFrames = static_cast<std::int64_t>(DefaultMaxSeconds * 60);
+    std::string out;
+    std::string repair;
+    double backoff = DefaultBackoff;
+    bool quiet = false;
+    std::optional<int> number;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        bool ok = true;
+        double seconds = 0;
+        if (a == "--quiet") {
+            quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            std::cout << Usage;
+            return 0;
+        } else if (!value(v)) {
+            ok = false;
+        } else if (a == "--scene") {
+            spec.scene = v;
+        } else if (a == "--level") {
+            spec.file = v;
+        } else if (a == "--number") {
+            int n = 0;
+            ok = ParseNumber(v, n) && n > 0;
+            number = n;
+        } else if (a == "--out") {
+            out = v;
+        } else if (a == "--repair") {
+            repair = v;
+        } else if (a == "--backoff") {
+            ok = ParseNumber(v, backoff) && backoff >= 0;
+        } else if (a == "--stars") {
+            ok = ParseNumber(v, options.needStars) && options.needStars >= 0;
+        } else if (a == "--via") {
+            auto w = ParsePoint(v);
+            ok = w.has_value();
+            if (w) {
+                options.via.push_back(*w);
+            }
+        } else if (a == "--reach") {
+            ok = ParseNumber(v, options.waypointReach) && options.waypointReach > 0;
+        } else if (a == "--beam") {
+            ok = ParseNumber(v, options.beamWidth) && options.beamWidth > 0 && options.beamWidth <= 1000;
+        } else if (a == "--lookahead") {
+            ok = ParseNumber(v, options.lookahead) && options.lookahead >= 0 && options.lookahead <= 600;
+        } else if (a == "--chunk") {
+            ok = ParseNumber(v, options.chunkFrames) && options.chunkFrames > 1 && options.chunkFrames <= 600;
+        } else if (a == "--jump-hold") {
+            ok = ParseNumber(v, options.jumpHold) && options.jumpHold > 0 && options.jumpHold <= 60;
+        } else if (a == "--star-weight") {
+            ok = ParseNumber(v, options.starWeight);
+        } else if (a == "--coin-weight") {
+            ok = ParseNumber(v, options.coinWeight);
+        } else if (a == "--max-seconds") {
+            ok = ParseNumber(v, seconds) && seconds > 0 && seconds <= 3600;
+            options.maxFrames = static_cast<std::int64_t>(seconds * 60);
+        } else if (a == "--seed") {
+            ok = ParseNumber(v, spec.seed);
+        } else if (a == "--jobs") {
+            ok = ParseNumber(v, options.jobs) && options.jobs > 0 && options.jobs <= 64;
+        } else {
+            std::cerr << "fernhop_route: unknown option " << a << "\n" << Usage;
+            return 2;
+        }
+        if (!ok) {
+            std::cerr << "fernhop_route: " << a << " needs a valid value\n";
+            return 2;
+        }
+    }
+    if (spec.scene.empty() || out.empty()) {
+        std::cerr << Usage;
+        return 2;
+    }
+    spec.number = number ? *number : DigitsOf(spec.scene).value_or(0);
+
+    std::string oldText;
+    if (!repair.empty()) {
+        std::ifstream in(repair, std::ios::binary);
+        if (!in) {
+            std::cerr << "fernhop_route: cannot read " << repair << "\n";
+            return 2;
+        }
+        oldText.assign(std::istreambuf_iterator<char>(in), {});
+    }
+
+    try {
+        route::Playthrough level(spec);
+        route::RouteSearch search(level, options);
+        if (!quiet) {
+            search.onProgress = [](const route::SearchProgress& p) {
+                std::fprintf(stderr,
+                             "step %4d  %6.2f s  hero %6.1f %5.1f  stars %d  coins %3d  via %d  kept %zu  "
+                             "runs %lld  %.1f s\n",
+                             p.step, static_cast<double>(p.frame) / 60.0, static_cast<double>(p.best.x),
+                             static_cast<double>(p.best.y), p.best.stars, p.best.coins, p.waypointsPassed,
+                             p.kept, static_cast<long long>(p.runs), p.seconds);
+            };
+        }
+        search.onBacktrack = [](int at, int to, int width) {
+            std::fprintf(stderr, "dead end at step %d: back to step %d with %d plans\n", at, to, width);
+        };
+        route::SearchResult found;
+        route::Prefix prefix;
+        if (!oldText.empty()) {
+            for (int attempt = 0; attempt <= RepairTries && !found.won; ++attempt) {
+                if (attempt == RepairTries) {
+                    prefix = {};
+                } else {
+                    prefix = search.RepairPoint(oldText, static_cast<std::int64_t>(backoff * 60) << attempt);
+                }
+                std::fprintf(stderr, "repairing from %.2f s (%zu entries kept)\n",
+                             static_cast<double>(prefix.frame) / 60.0, prefix.lines.size());
+                found = search.Search(prefix);
+            }
+        } else {
+            found = search.Search();
+        }
+        if (!found.won) {
+            std::fprintf(stderr, "no winning route found (%lld runs)\n", static_cast<long long>(found.runs));
+            return 1;
+        }
+        std::ofstream file(out, std::ios::binary);
+        file << Annotate(found.inputText, prefix.lines.size(), found.outcome);
+        if (!file) {
+            std::cerr << "fernhop_route: cannot write " << out << "\n";
+            return 2;
+        }
+        const route::Sample& last = found.outcome.last;
+        std::fprintf(stderr, "won at %.2f s with %d stars and %d coins, %lld runs; wrote %s\n",
+                     static_cast<double>(found.outcome.wonFrame) / 60.0, last.stars, last.coins,
+                     static_cast<long long>(found.runs), out.c_str());
+        return 0;
+    } catch (const engine::InputScriptError& e) {
+        std::cerr << "fernhop_route: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "fernhop_route: " << e.what() << "\n";
+        return 2;
+    }
+}
