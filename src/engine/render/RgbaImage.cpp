@@ -45,7 +45,7 @@ bool RgbaImage::SavePng(const std::string& path, std::string& error) const {
         return false;
     }
     // Each row filtered by its left neighbour ("Sub"), which turns pixel art's flat runs into zeros,
-    // then deflated at the fastest level: a screenshot is written in a few milliseconds.
+    // then deflated as runs: a screenshot is written in a few milliseconds.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> filtered((rowBytes + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -57,14 +57,24 @@ bool RgbaImage::SavePng(const std::string& path, std::string& error) const {
             out[1 + i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
         }
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()),
-                  Z_BEST_SPEED) != Z_OK) {
+    // Runs of equal bytes only: the filtered rows are mostly zeros, and that is all it looks for.
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
         error = "cannot write '" + path + "': compression failed";
         return false;
     }
-    packed.resize(packedSize);
+    std::vector<std::uint8_t> packed(deflateBound(&zs, static_cast<uLong>(filtered.size())));
+    zs.next_in = filtered.data();
+    zs.avail_in = static_cast<uInt>(filtered.size());
+    zs.next_out = packed.data();
+    zs.avail_out = static_cast<uInt>(packed.size());
+    const int done = deflate(&zs, Z_FINISH);
+    packed.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (done != Z_STREAM_END) {
+        error = "cannot write '" + path + "': compression failed";
+        return false;
+    }
 
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     auto put32 = [&file](std::uint32_t v) {
