@@ -32,6 +32,12 @@ public:
     virtual bool WindowHidden() const { return false; }
     // Ready-scaled textures held now.
     virtual std::size_t CachedTextures() const { return 0; }
+
+    // The window, for backends that have one: full screen (on the desktop's own resolution) or a
+    // window, its size in window pixels while it is not full screen, and its icon (a PNG file).
+    virtual bool SetFullscreen(bool /*on*/) { return false; }
+    virtual bool Fullscreen() const { return false; }
+    virtual bool SetIcon(const std::string& /*pngPath*/, std::string& /*error*/) { return false; }
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/render/ScaledTextureCache.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -546,6 +547,36 @@ Vec2 SdlBackend::WindowToLogical(Vec2 windowPoint) const {
     SDL_Rect box = impl->Letterbox(w, h);
     return {(windowPoint.x - box.x) * impl->logicalW / static_cast<float>(box.w),
             (windowPoint.y - box.y) * impl->logicalH / static_cast<float>(box.h)};
+}
+
+} // namespace engine
+
+namespace engine {
+
+bool SdlBackend::SetFullscreen(bool on) {
+    if (!impl->window) {
+        return false;
+    }
+    // The desktop's own mode: no change of display mode, and the letterbox fits the picture in.
+    return SDL_SetWindowFullscreen(impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlBackend::Fullscreen() const {
+    return impl->window && (SDL_GetWindowFlags(impl->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlBackend::SetIcon(const std::string& pngPath, std::string& error) {
+    if (!impl->window) {
+        return false;
+    }
+    SDL_Surface* icon = IMG_Load(pngPath.c_str());
+    if (!icon) {
+        error = pngPath + ": " + IMG_GetError();
+        return false;
+    }
+    SDL_SetWindowIcon(impl->window, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 } // namespace engine

@@ -30,6 +30,9 @@ public:
     double DisplayRate() const override;
     bool PacedByDisplay() const override;
     bool WindowHidden() const override;
+    bool SetFullscreen(bool on) override;
+    bool Fullscreen() const override;
+    bool SetIcon(const std::string& pngPath, std::string& error) override;
 
 private:
     struct Impl;
