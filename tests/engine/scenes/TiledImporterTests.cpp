@@ -159,7 +159,7 @@ TEST_F(TiledFixture, AnEditedTemplateClassMemberSetsThatComponentsField) {
         {"properties",
          {{{"name", "Spinner"}, {"type", "class"}, {"propertytype", "Spinner"}, {"value", {{"speed", 7}}}}}}};
     Scene scene(context, "Level9");
-    auto problems = Build(Write(Map({saw})), scene);
+    auto problems = Build(Write(Map(json::array({saw}))), scene);
     ASSERT_TRUE(problems.empty()) << problems.front();
     EXPECT_FLOAT_EQ(scene.Find("Saw")->GetComponent<Spinner>()->speed, 7);
 }

@@ -107,6 +107,7 @@ TEST(Monkey, ThrowsTowardTheHeroEveryOneAndAHalfSecondsWithARandomForce) {
 TEST(Monkey, OnlyShotsKillItAndItThrowsOnWhileItFalls) {
     LeaperKit kit;
     auto& monkey = kit.AddMonkey({0, Ledge});
+    const engine::GameObject* body = &monkey.Object(); // compared once it is gone, never read
     kit.HoldHero({-10, 8});
     kit.Frames(1);
     kit.AddBullet({0, Ledge});
@@ -114,14 +115,17 @@ TEST(Monkey, OnlyShotsKillItAndItThrowsOnWhileItFalls) {
     EXPECT_EQ(kit.Kills(), 1);
     EXPECT_TRUE(monkey.myAnimator->GetBool("isDie"));
     std::set<std::uint64_t> thrown;
+    bool turned = false;
     for (int frame = 0; frame < 100; ++frame) {
         kit.Frames(1);
         if (engine::GameObject* b = kit.Find("Banana(Clone)")) {
             thrown.insert(b->Id());
         }
+        // Read only while it is there: it is removed 1.5 s after its death.
+        turned = turned || (!kit.Gone(body) && monkey.direction != 1);
     }
     EXPECT_GE(thrown.size(), 2u) << "it throws while it falls";
-    EXPECT_EQ(monkey.direction, 1);
+    EXPECT_FALSE(turned);
 }
 
 TEST(Banana, HurtsTheHeroToTheRightAndIsGone) {
