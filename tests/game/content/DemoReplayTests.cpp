@@ -41,6 +41,14 @@ const std::map<int, Route> Routes = {
     {5, {.magnet = true}},
     {6, {.boot = true, .undying = true}},
     {7, {}},
+    {8, {.boot = true}},
+    {9, {.boot = true}},
+    {10, {.boot = true}},
+    {11, {.boot = true}},
+    {12, {.boot = true}},
+    {13, {.boot = true}},
+    {14, {.boot = true}},
+    {15, {.boot = true}},
 };
 
 struct Demo {
