@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -32,18 +33,14 @@ public:
 };
 
 struct TiledFixture : ::testing::Test {
-    std::filesystem::path dir;
+    TempFolder folder{"tiled"};
+    std::filesystem::path dir = folder.Path();
     EngineContext context;
     ComponentRegistry registry;
     TemplateLibrary templates;
     SceneLoader loader{context, templates};
 
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("fernhop-tiled-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         context.registry = &registry;
         context.log.SetEchoLevel(Log::Level::Error);
         registry.Register<Spinner>();
@@ -59,7 +56,6 @@ struct TiledFixture : ::testing::Test {
                {"properties", {{{"name", "sprite"}, {"type", "string"}, {"value", "tiles/grass/top/0"}}}}},
               {{"id", 1}, {"properties", {{{"name", "solid"}, {"type", "bool"}, {"value", false}}}}}}}};
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // A 6×3 map: a floor of four tiles with a one-tile step, one decorative tile, and object layers.
     json Map(json objects) const {
