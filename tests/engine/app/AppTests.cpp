@@ -6,6 +6,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/render/RgbaImage.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/services/AdService.hpp"
 #include "engine/services/Services.hpp"
@@ -195,8 +196,24 @@ TEST(Screenshot, HeadlessRunsDrawOffscreenWhenAPictureIsWanted) {
     std::filesystem::path file = o.dataDir / "demo.png";
     ASSERT_TRUE(engine.Render().SaveScreenshot(file.string())) << engine.Render().Error();
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    EXPECT_EQ(engine.Render().FramesRasterized(), 1u) << "only the saved frame is drawn in pixels";
     std::filesystem::copy_file(file, std::filesystem::path(FERNHOP_BINARY_DIR) / "demo.png",
                                std::filesystem::copy_options::overwrite_existing);
+
+    // The same run drawing every frame saves the same picture.
+    TempFolder eagerFolder("app-shot-eager");
+    EngineOptions eager = Headless(eagerFolder);
+    eager.offscreen = true;
+    Engine every(eager);
+    every.Render().SetRasterizeOnDemand(false);
+    every.LoadScene("Demo");
+    every.RunFrames(120);
+    std::filesystem::path everyFile = eager.dataDir / "demo.png";
+    ASSERT_TRUE(every.Render().SaveScreenshot(everyFile.string())) << every.Render().Error();
+    EXPECT_EQ(every.Render().FramesRasterized(), 120u);
+    RgbaImage a = RgbaImage::LoadPng(file.string());
+    RgbaImage b = RgbaImage::LoadPng(everyFile.string());
+    EXPECT_TRUE(a.pixels == b.pixels);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Scene.hpp"
 
+#include "OggWriter.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // A temporary clip folder with synthesized WAV files, and a scene stepped at 1/60 s with an audio
 // system attached.
@@ -63,6 +66,15 @@ struct AudioTestKit {
             double sample = 0.3 * std::sin(2 * 3.14159265358979 * 440.0 * i / rate);
             put(static_cast<std::uint32_t>(static_cast<std::int16_t>(sample * 32767)) & 0xffffu, 2);
         }
+    }
+
+    // The same tone compressed, as the build ships music.
+    void WriteOggTone(const std::string& file, double seconds, int rate = 22050) {
+        std::vector<double> samples(static_cast<std::size_t>(seconds * rate));
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = 0.3 * std::sin(2 * 3.14159265358979 * 440.0 * static_cast<double>(i) / rate);
+        }
+        synth::OggWriter::Write((folder / file).string(), samples, rate);
     }
 
     void WriteText(const std::string& file, const std::string& text) {

@@ -1,4 +1,4 @@
-#include "TempFolder.hpp"
+#include "../../TempFolder.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -33,8 +33,9 @@ public:
 };
 
 struct TiledFixture : ::testing::Test {
+    // One folder per test and process, so parallel runs of the same test never share files.
     TempFolder folder{"tiled"};
-    std::filesystem::path dir = folder.Path();
+    const std::filesystem::path& dir = folder.Path();
     EngineContext context;
     ComponentRegistry registry;
     TemplateLibrary templates;
@@ -188,7 +189,8 @@ void Checkerboard(json& m) {
 class BadMaps : public TiledFixture, public ::testing::WithParamInterface<BadMap> {};
 
 TEST_P(BadMaps, NameTheFileAndTheObject) {
-    json map = Map({{{"id", 7}, {"name", "Blade"}, {"class", "Saw"}, {"x", 0}, {"y", 0}}});
+    const json blade = {{"id", 7}, {"name", "Blade"}, {"class", "Saw"}, {"x", 0}, {"y", 0}};
+    json map = Map(json::array({blade}));
     GetParam().spoil(map);
     auto file = Write(map);
     if (std::string(GetParam().name) == "BadJson") {
