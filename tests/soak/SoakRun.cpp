@@ -1,6 +1,8 @@
 // A soak run: random but seeded input over every shipped level, headless, for a given span of game
 // time. It must not crash, write no error line, and end with at most 1.3 times the memory it held
 // after its first level. Usage: fernhop_soak [--game-seconds N] [--level-seconds N] [--seed N]
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Control.hpp"
@@ -77,9 +79,8 @@ int main(int argc, char** argv) {
     const double gameSeconds = Argument(argc, argv, "--game-seconds", 300);
     const double levelSeconds = Argument(argc, argv, "--level-seconds", 60);
     const auto seed = static_cast<std::uint64_t>(Argument(argc, argv, "--seed", 15));
-    const auto dataDir =
-        std::filesystem::temp_directory_path() / ("fernhop-soak-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dataDir);
+    TempFolder folder("soak");
+    const auto& dataDir = folder.Path();
 
     engine::Launcher::Hooks hooks;
     game::ConfigureLauncher(hooks);
@@ -144,6 +145,5 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    std::filesystem::remove_all(dataDir);
     return status;
 }
