@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempFolder.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/FrameLoop.hpp"
@@ -21,18 +22,14 @@
 // A temporary clip folder with synthesized WAV files, and a scene stepped at 1/60 s with an audio
 // system attached.
 struct AudioTestKit {
-    std::filesystem::path folder;
+    TempFolder temp{"audio"};
+    std::filesystem::path folder = temp.Path();
     engine::EngineContext context;
     std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::Scene> scene;
     engine::FrameLoop loop{context};
 
     explicit AudioTestKit(engine::AudioSystem::Backend backend = engine::AudioSystem::Backend::Null) {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder =
-            std::filesystem::temp_directory_path() / ("fernhop-audio-" + std::to_string(::getpid()) + "-" +
-                                                      test->test_suite_name() + "-" + test->name());
-        std::filesystem::create_directories(folder);
         context.log.SetEchoLevel(engine::Log::Level::Error);
         audio = std::make_unique<engine::AudioSystem>(context.log, context.time, backend, folder.string());
         context.audio = audio.get();
@@ -42,8 +39,6 @@ struct AudioTestKit {
     ~AudioTestKit() {
         scene.reset();
         audio.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     // A 16-bit mono sine tone of the given length.

@@ -2,6 +2,8 @@
 // direct drawing straight from the atlas, on every shipped level: two identical runs, one of each,
 // compared pixel for pixel as the demo plays, after a zoom and at another view size.
 
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
@@ -38,12 +40,11 @@ std::vector<std::string> ShippedLevels() {
 
 // One headless run of a level with its demo, drawn off-screen with or without the cache.
 struct LevelRun {
-    std::filesystem::path dir;
+    TempFolder folder;
+    std::filesystem::path dir = folder.Path();
     std::unique_ptr<engine::Engine> engine;
 
-    LevelRun(const std::string& level, bool cached) {
-        std::string pattern = "/tmp/fernhop-cached-" + level + "-XXXXXX";
-        dir = mkdtemp(pattern.data());
+    LevelRun(const std::string& level, bool cached) : folder("cached-" + level) {
         engine::EngineOptions o;
         o.headless = true;
         o.offscreen = true;
@@ -59,11 +60,7 @@ struct LevelRun {
             engine->ReplayInput(std::make_shared<engine::InputScript>(engine::InputScript::Load(demo)));
         }
     }
-    ~LevelRun() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~LevelRun() { engine.reset(); }
 
     engine::Camera* MainCamera() { return engine::Camera::Main(*engine->ActiveScene()); }
 

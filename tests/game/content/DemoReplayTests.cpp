@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
@@ -103,26 +104,13 @@ std::vector<Demo> ShippedDemos() {
     return demos;
 }
 
-std::filesystem::path FreshDir(const std::string& name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fernhop-demo-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 bool Shown(const engine::GameObject* menu) {
     return menu && menu->ActiveInHierarchy();
 }
 
 class DemoReplay : public ::testing::TestWithParam<Demo> {
 protected:
-    void TearDown() override {
-        if (!dataDir.empty()) {
-            std::filesystem::remove_all(dataDir);
-        }
-    }
-    std::filesystem::path dataDir;
+    TempFolder folder{"demo-" + GetParam().input.stem().string()};
 };
 
 TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
@@ -134,10 +122,9 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
         << demo.input << " is stale: it was recorded on another version of " << demo.level
         << "; replay the level, record or edit the demo again and update its level line";
 
-    dataDir = FreshDir(demo.input.stem().string());
     engine::EngineOptions options;
     options.headless = true;
-    options.dataDir = dataDir;
+    options.dataDir = folder.Path();
     options.registerComponents = game::RegisterGameComponents;
     if (script->HasSeed()) {
         options.seed = script->seed();
