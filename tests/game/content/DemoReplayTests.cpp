@@ -41,6 +41,8 @@ const std::map<int, Route> Routes = {
     {5, {.magnet = true}},
     {6, {.boot = true, .undying = true}},
     {7, {}},
+    // World 3, the snow world.
+    {31, {.boot = true}},
 };
 
 struct Demo {

@@ -77,4 +77,8 @@ TEST_P(ShippedLevel, HoldsEveryKindOfCollectibleBlockAndEnemy) {
 INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel, ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7"),
                          [](const auto& param) { return param.param; });
 
+// World 3, the snow world.
+INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel, ::testing::Values("Level31"),
+                         [](const auto& param) { return param.param; });
+
 } // namespace
