@@ -43,6 +43,7 @@ const std::map<int, Route> Routes = {
     {7, {}},
     // World 3, the snow world.
     {31, {.boot = true}},
+    {32, {.boot = true}},
 };
 
 struct Demo {
