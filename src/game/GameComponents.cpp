@@ -11,6 +11,9 @@
 #include "game/blocks/StarItemController.hpp"
 #include "game/bosses/Boss1.hpp"
 #include "game/bosses/BossLevelManager.hpp"
+// Boss 2
+#include "game/bosses/Boss2.hpp"
+#include "game/bosses/Boss2Control.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
 #include "game/enemies/ActiveAmazingMonster.hpp"
@@ -23,6 +26,13 @@
 #include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
 #include "game/enemies/RollEnemyControl.hpp"
+// Jumping, shooting and biting enemies
+#include "game/enemies/BananaControl.hpp"
+#include "game/enemies/ChickenBulletController.hpp"
+#include "game/enemies/ChickenMonsterController.hpp"
+#include "game/enemies/FlowerEnemy.hpp"
+#include "game/enemies/FrogMonsterController.hpp"
+#include "game/enemies/MonkeyMonsterControl.hpp"
 #include "game/enemies/SpiderMonsterController.hpp"
 #include "game/enemies/TreeMonsterController.hpp"
 #include "game/level/AudioController.hpp"
@@ -41,6 +51,7 @@
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/menus/Purchaser.hpp"
+#include "game/menus/SettingsPanel.hpp"
 #include "game/menus/ShopManager.hpp"
 #include "game/menus/UpdatePopup.hpp"
 #include "game/platforms/AxeController.hpp"
@@ -104,6 +115,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BuleMushroomMonster>();
     registry.Register<RollEnemyControl>();
     registry.Register<MudMonsterController>();
+    // Jumping, shooting and biting enemies
+    registry.Register<FrogMonsterController>();
+    registry.Register<ChickenMonsterController>();
+    registry.Register<ChickenBulletController>();
+    registry.Register<MonkeyMonsterControl>();
+    registry.Register<BananaControl>();
+    registry.Register<FlowerEnemy>();
     // Flyers and the beehive
     registry.Register<BatMonsterController>();
     registry.Register<BeeMonsterControl>();
@@ -112,6 +130,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // Bosses and their arenas
     registry.Register<Boss1>();
     registry.Register<BossLevelManager>();
+    // Boss 2
+    registry.Register<Boss2>();
+    registry.Register<Boss2Control>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
@@ -140,6 +161,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<TreeMonsterController>();
     registry.Register<AmazingMonster>();
     registry.Register<ActiveAmazingMonster>();
+    // Player settings, on the home screen and in the pause menu.
+    registry.Register<SettingsPanel>();
 }
 
 } // namespace game

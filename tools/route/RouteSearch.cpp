@@ -15,9 +15,10 @@ namespace route {
 
 namespace {
 
-constexpr double WaypointScore = 1000;     // score per waypoint passed, above any progress between them
-constexpr double WinScore = 1e9;           // a victory outranks every plan still under way
-constexpr float CellSize = 0.5f;           // units: plans ending in one cell are near-copies; one is kept
+constexpr double WaypointScore = 1000; // score per waypoint passed, above any progress between them
+constexpr double WinScore = 1e9;       // a victory outranks every plan still under way
+constexpr float NearWaypoint = 4;      // units in x from a waypoint within which its height counts in full
+constexpr float CellSize = 0.5f;       // units: plans ending in one cell are near-copies; one is kept
 constexpr std::int64_t HeadroomFrames = 2; // frames after a chunk a candidate is played on
 constexpr int BacktrackSteps = 5;          // steps a dead end goes back, times the attempts there
 constexpr int MaxBacktracks = 6;           // attempts at one dead end before the search gives up
@@ -84,8 +85,12 @@ double RouteSearch::Score(const Sample& s, int waypointsPassed) const {
     }
     score += waypointsPassed * WaypointScore;
     if (waypointsPassed < static_cast<int>(options.via.size())) {
+        // Far from the point only its x pulls; its height counts once the hero is near, so a plan is not
+        // drawn into jumping at a point high above the far side of a pit.
         const Waypoint& w = options.via[static_cast<std::size_t>(waypointsPassed)];
-        return score - std::hypot(s.x - w.x, s.y - w.y);
+        const float dx = std::fabs(s.x - w.x);
+        const float rise = dx > NearWaypoint ? NearWaypoint / dx : 1.0f;
+        return score - std::hypot(dx, (s.y - w.y) * rise);
     }
     return score + s.x;
 }

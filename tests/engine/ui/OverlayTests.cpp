@@ -126,6 +126,36 @@ TEST_F(UiOverlays, ThePurchaseConfirmationBuysOrCancels) {
     EXPECT_EQ(clicks["Game"], 0);
 }
 
+TEST_F(UiOverlays, KeysAndPadsAnswerEveryServiceScreen) {
+    std::vector<std::string> events;
+    services->Purchases().onPurchaseCompleted.Subscribe(
+        [&](const std::string&) { events.push_back("bought"); });
+    services->Purchases().onPurchaseFailed.Subscribe(
+        [&](const std::string&, const std::string&) { events.push_back("cancelled"); });
+    services->Ads().onRewardSkipped.Subscribe([&] { events.push_back("skipped"); });
+    services->Ads().onInterstitialClosed.Subscribe([&] { events.push_back("closed"); });
+    auto key = [&](Control c) {
+        input.SetControl(c, true);
+        Frame();
+        input.SetControl(c, false);
+        Frame();
+    };
+
+    services->Purchases().Purchase("coins_500");
+    key(Control::KeyEnter);
+    services->Purchases().Purchase("coins_500");
+    key(Control::PadBack);
+    services->Ads().ShowRewardedVideo();
+    key(Control::PadJump); // pressing on does not throw the reward away
+    EXPECT_EQ(ui.Overlays().Current(), Modal::RewardedVideo);
+    key(Control::KeyEscape);
+    services->Ads().ShowInterstitial();
+    key(Control::PadStart);
+    EXPECT_EQ(events, (std::vector<std::string>{"bought", "cancelled", "skipped", "closed"}));
+    EXPECT_FALSE(ui.OverlayShowing());
+    EXPECT_EQ(clicks["Game"], 0) << "the keys went to the service's screen, not the game below";
+}
+
 TEST_F(UiOverlays, TheLeaderboardScreenShowsEachBoardsScoresAndCloses) {
     services->Leaderboards().ReportScore("fernhop.stars", 42);
     services->Leaderboards().ReportScore("fernhop.level", 7);

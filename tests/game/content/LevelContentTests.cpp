@@ -74,7 +74,7 @@ TEST_P(ShippedLevel, HoldsEveryKindOfCollectibleBlockAndEnemy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel, ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7"),
+INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel, ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9", "Level10", "Level11", "Level12", "Level13", "Level14", "Level15"),
                          [](const auto& param) { return param.param; });
 
 // World 3, the snow world.
