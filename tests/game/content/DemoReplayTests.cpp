@@ -52,6 +52,7 @@ const std::map<int, Route> Routes = {
     // World 3, the snow world.
     {31, {.boot = true}},
     {32, {.boot = true}},
+    {33, {.boot = true}},
 };
 
 struct Demo {
