@@ -53,6 +53,7 @@ const std::map<int, Route> Routes = {
     {31, {.boot = true}},
     {32, {.boot = true}},
     {33, {.boot = true}},
+    {34, {.boot = true}},
 };
 
 struct Demo {
