@@ -54,6 +54,7 @@ const std::map<int, Route> Routes = {
     {32, {.boot = true}},
     {33, {.boot = true}},
     {34, {.boot = true}},
+    {35, {}},
 };
 
 struct Demo {
