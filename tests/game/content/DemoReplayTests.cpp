@@ -55,6 +55,7 @@ const std::map<int, Route> Routes = {
     {33, {.boot = true}},
     {34, {.boot = true}},
     {35, {}},
+    {36, {.boot = true}},
 };
 
 struct Demo {

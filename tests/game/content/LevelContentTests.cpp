@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel, ::testing::Values("Level1", 
                          [](const auto& param) { return param.param; });
 
 // World 3, the snow world.
-INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel, ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35"),
+INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel, ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36"),
                          [](const auto& param) { return param.param; });
 
 } // namespace
