@@ -11,8 +11,13 @@
 #include "game/blocks/StarItemController.hpp"
 #include "game/bosses/Boss1.hpp"
 #include "game/bosses/BossLevelManager.hpp"
+// Boss 2
+#include "game/bosses/Boss2.hpp"
+#include "game/bosses/Boss2Control.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
+#include "game/enemies/ActiveAmazingMonster.hpp"
+#include "game/enemies/AmazingMonster.hpp"
 #include "game/enemies/BallMonsterController.hpp"
 #include "game/enemies/BatMonsterController.hpp"
 #include "game/enemies/BeeHomeControl.hpp"
@@ -21,6 +26,15 @@
 #include "game/enemies/MudMonsterController.hpp"
 #include "game/enemies/MushroomController.hpp"
 #include "game/enemies/RollEnemyControl.hpp"
+// Jumping, shooting and biting enemies
+#include "game/enemies/BananaControl.hpp"
+#include "game/enemies/ChickenBulletController.hpp"
+#include "game/enemies/ChickenMonsterController.hpp"
+#include "game/enemies/FlowerEnemy.hpp"
+#include "game/enemies/FrogMonsterController.hpp"
+#include "game/enemies/MonkeyMonsterControl.hpp"
+#include "game/enemies/SpiderMonsterController.hpp"
+#include "game/enemies/TreeMonsterController.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
@@ -37,16 +51,22 @@
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/menus/Purchaser.hpp"
+#include "game/menus/SettingsPanel.hpp"
 #include "game/menus/ShopManager.hpp"
 #include "game/menus/UpdatePopup.hpp"
+#include "game/platforms/AxeController.hpp"
 #include "game/platforms/BridgeControl.hpp"
 #include "game/platforms/BrigdeController.hpp"
+#include "game/platforms/EditorGrid.hpp"
+#include "game/platforms/HelpController.hpp"
 #include "game/platforms/LineRendererControl.hpp"
+#include "game/platforms/RamieController.hpp"
 #include "game/platforms/RedBridgeController.hpp"
 #include "game/platforms/RopeChainController.hpp"
 #include "game/platforms/RopeController.hpp"
 #include "game/platforms/RotateControl.hpp"
 #include "game/platforms/RunnerLevel.hpp"
+#include "game/platforms/SawController.hpp"
 #include "game/platforms/ScaleControl.hpp"
 #include "game/platforms/SpringController.hpp"
 #include "game/platforms/SpringJointController.hpp"
@@ -95,6 +115,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BuleMushroomMonster>();
     registry.Register<RollEnemyControl>();
     registry.Register<MudMonsterController>();
+    // Jumping, shooting and biting enemies
+    registry.Register<FrogMonsterController>();
+    registry.Register<ChickenMonsterController>();
+    registry.Register<ChickenBulletController>();
+    registry.Register<MonkeyMonsterControl>();
+    registry.Register<BananaControl>();
+    registry.Register<FlowerEnemy>();
     // Flyers and the beehive
     registry.Register<BatMonsterController>();
     registry.Register<BeeMonsterControl>();
@@ -103,6 +130,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // Bosses and their arenas
     registry.Register<Boss1>();
     registry.Register<BossLevelManager>();
+    // Boss 2
+    registry.Register<Boss2>();
+    registry.Register<Boss2Control>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();
@@ -120,6 +150,19 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RunnerLevel>();
     registry.Register<RotateControl>();
     registry.Register<ScaleControl>();
+    // Hazards and level aids.
+    registry.Register<SawController>();
+    registry.Register<AxeController>();
+    registry.Register<RamieController>();
+    registry.Register<EditorGrid>();
+    registry.Register<HelpController>();
+    // Hanging and ambushing enemies.
+    registry.Register<SpiderMonsterController>();
+    registry.Register<TreeMonsterController>();
+    registry.Register<AmazingMonster>();
+    registry.Register<ActiveAmazingMonster>();
+    // Player settings, on the home screen and in the pause menu.
+    registry.Register<SettingsPanel>();
 }
 
 } // namespace game

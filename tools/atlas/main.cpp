@@ -2,7 +2,10 @@
 //
 //   fernhop_atlas --out DIR [--preview] [--preview-scale N] [--only PREFIX] SOURCE...
 //   fernhop_atlas --out DIR --tileset NAME --prefix PREFIX [--decoration SPRITE]... [--columns N] SOURCE...
+//   fernhop_atlas --out DIR --icon SPRITE SOURCE...
 //
+// With --icon it writes DIR/fernhop.png, the program's icon: the sprite frame centred on a clear
+// square of IconSize pixels and enlarged by whole pixels as far as it fits.
 // Writes DIR/atlas.png and DIR/atlas.json (and DIR/atlas_preview.png with --preview). With --tileset
 // it writes the Tiled tileset DIR/NAME.tsj and its picture DIR/NAME.png instead, from the sprites named
 // PREFIX...; an existing DIR/NAME.tsj keeps its tile ids.
@@ -16,6 +19,7 @@
 #include "PreviewSheet.hpp"
 #include "TilesetSheet.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,11 +29,34 @@
 namespace {
 
 constexpr int defaultPreviewScale = 3; // enlargement of the contact sheet
+constexpr int IconSize = 128;          // pixels, the square the desktop and the window are given
+
+int WriteIcon(const atlas::ResolvedArt& art, const std::string& sprite, const std::filesystem::path& outDir) {
+    for (const auto& frame : art.sprites) {
+        if (frame.name != sprite) {
+            continue;
+        }
+        const int w = frame.image.Width(), h = frame.image.Height();
+        const int scale = std::max(1, IconSize / std::max(w, h));
+        atlas::Image icon(IconSize, IconSize);
+        icon.BlitScaled(frame.image, (IconSize - w * scale) / 2, (IconSize - h * scale) / 2, scale);
+        std::filesystem::create_directories(outDir);
+        const auto path = (outDir / "fernhop.png").string();
+        if (const auto error = atlas::PngFile::Save(icon, path); !error.empty()) {
+            std::cerr << path << ": " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    std::cerr << "fernhop_atlas: no sprite frame '" << sprite << "' for the icon\n";
+    return 1;
+}
 
 int Usage() {
     std::cerr << "usage: fernhop_atlas --out DIR [--preview] [--preview-scale N] [--only PREFIX] SOURCE...\n"
                  "       fernhop_atlas --out DIR --tileset NAME --prefix PREFIX [--decoration SPRITE]... "
-                 "[--columns N] SOURCE...\n";
+                 "[--columns N] SOURCE...\n"
+                 "       fernhop_atlas --out DIR --icon SPRITE SOURCE...\n";
     return 2;
 }
 
@@ -78,6 +105,7 @@ int main(int argc, char** argv) {
     bool preview = false;
     int previewScale = defaultPreviewScale;
     std::string onlyPrefix;
+    std::string iconSprite;
     atlas::TilesetSheet::Options tileset;
     std::vector<std::string> sources;
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +124,8 @@ int main(int argc, char** argv) {
             tileset.prefix = argv[++i];
         } else if (arg == "--decoration" && i + 1 < argc) {
             tileset.decoration.insert(argv[++i]);
+        } else if (arg == "--icon" && i + 1 < argc) {
+            iconSprite = argv[++i];
         } else if (arg == "--columns" && i + 1 < argc) {
             tileset.columns = std::max(1, std::atoi(argv[++i]));
         } else if (arg.starts_with("--")) {
@@ -115,6 +145,9 @@ int main(int argc, char** argv) {
             parser.ParseFile(source);
         }
         const atlas::ResolvedArt art = atlas::ArtResolver(document).Resolve();
+        if (!iconSprite.empty()) {
+            return WriteIcon(art, iconSprite, outDir);
+        }
         if (!tileset.name.empty()) {
             return WriteTileset(art, tileset, outDir);
         }

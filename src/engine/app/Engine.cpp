@@ -18,7 +18,9 @@
 #include "engine/scenes/TemplateLibrary.hpp"
 #include "engine/scenes/TiledImporter.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/store/PlayerSettings.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/ui/PlayerSettingsApply.hpp"
 #include "engine/ui/RenderUiPainter.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -65,10 +67,37 @@ void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::
 
 } // namespace
 
+// The installed layout: <prefix>/bin/fernhop beside <prefix>/share/fernhop/, whose assets/ holds
+// what the source tree has under assets/ and whose built/ holds what the build made. Found there
+// first; a program run from its build folder has no such folder and uses the checkout it was built in.
+namespace {
+
+std::optional<std::filesystem::path> InstalledShare() {
+    char* base = SDL_GetBasePath();
+    if (!base) {
+        return std::nullopt;
+    }
+    std::filesystem::path share = std::filesystem::path(base) / ".." / "share" / "fernhop";
+    SDL_free(base);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(share / "assets" / "config.json", ec)) {
+        return std::nullopt;
+    }
+    return std::filesystem::weakly_canonical(share, ec);
+}
+
+} // namespace
+
 std::filesystem::path EngineOptions::SourceAssets() {
+    if (auto share = InstalledShare()) {
+        return *share / "assets";
+    }
     return std::filesystem::path(FERNHOP_SOURCE_DIR) / "assets";
 }
 std::filesystem::path EngineOptions::BuiltAssets() {
+    if (auto share = InstalledShare()) {
+        return *share / "built";
+    }
     return std::filesystem::path(FERNHOP_BINARY_DIR) / "assets";
 }
 
@@ -96,7 +125,8 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     }
 
     if (!options.headless) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
+                     SDL_INIT_GAMECONTROLLER) == 0) {
             sdlStarted = true;
         } else {
             context.log.Error(std::string("cannot start SDL: ") + SDL_GetError());
@@ -136,6 +166,9 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     touch = std::make_unique<TouchButtons>(*input);
     context.input = input.get();
 
+    if (!options.headless) {
+        UseRememberedWindowSize();
+    }
     render = std::make_unique<RenderSystem>();
     render->SetLog(&context.log);
     render->SetAssetsDirectory(options.assetsDir.string());
@@ -166,7 +199,12 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     });
     // Also headless: it only translates events, and tests hand it window events.
     sdlInput = std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
-    sdlInput->OnResize([this](int width, int height) { uiSystem->SetWindowSize(width, height); });
+    sdlInput->OnResize([this](int width, int height) {
+        uiSystem->SetWindowSize(width, height);
+        NoteWindowSize(width, height);
+    });
+    sdlInput->OnToggleFullscreen([this] { ToggleFullscreen(); });
+    ApplyWindowSettings();
 
     templates = std::make_unique<TemplateLibrary>(options.assetsDir / "templates");
     loader = std::make_unique<SceneLoader>(context, *templates);
@@ -186,6 +224,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
 Engine::~Engine() {
     // Scenes first: their components still talk to audio, the store and the services.
     sceneManager.reset();
+    RememberWindowSize();
     if (store) {
         store->Flush();
     }
@@ -196,6 +235,45 @@ Engine::~Engine() {
     if (sdlStarted) {
         SDL_Quit();
     }
+}
+
+void Engine::UseRememberedWindowSize() {
+    PlayerSettings settings = PlayerSettings::Load(*store);
+    options.windowWidth = settings.windowWidth;
+    options.windowHeight = settings.windowHeight;
+}
+
+void Engine::ApplyWindowSettings() {
+    std::string error;
+    std::filesystem::path icon = options.builtAssetsDir / "fernhop.png";
+    if (render->Kind() == RenderSystem::Backend::Sdl && !render->SetWindowIcon(icon.string(), error)) {
+        context.log.Warning("window icon: " + error);
+    }
+    ApplyPlayerSettings(context, PlayerSettings::Load(*store));
+}
+
+void Engine::ToggleFullscreen() {
+    PlayerSettings settings = PlayerSettings::Load(*store);
+    settings.fullscreen = !settings.fullscreen;
+    settings.Save(*store);
+    ApplyPlayerSettings(context, settings);
+}
+
+void Engine::NoteWindowSize(int width, int height) {
+    // Going full screen reports the desktop's size, which is not the window the player sized.
+    if (!render->Fullscreen() && !PlayerSettings::Load(*store).fullscreen) {
+        windowedSize = std::pair{width, height};
+    }
+}
+
+void Engine::RememberWindowSize() {
+    if (!windowedSize || !store) {
+        return;
+    }
+    PlayerSettings settings = PlayerSettings::Load(*store);
+    settings.windowWidth = windowedSize->first;
+    settings.windowHeight = windowedSize->second;
+    settings.Save(*store);
 }
 
 void Engine::SetUpFolders() {

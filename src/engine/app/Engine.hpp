@@ -81,6 +81,9 @@ public:
     // for the new letterbox.
     void HandleEvent(const SDL_Event& event);
 
+    // F11 and Alt+Enter: full screen on or off, kept for the next run.
+    void ToggleFullscreen();
+
     // Called at the end of every frame (traces, tools).
     std::function<void(Engine&)> onFrameEnd;
     // Called when the window loses focus or the app goes to the background (the level pauses).
@@ -95,6 +98,11 @@ public:
 
 private:
     void SetUpFolders();
+    // The window as the player left it: its size before it opens, its icon and full screen after.
+    void UseRememberedWindowSize();
+    void ApplyWindowSettings();
+    void NoteWindowSize(int width, int height);
+    void RememberWindowSize();
     void LoadConfig();
     void PumpEvents();
     void ApplyInputSources();
@@ -124,6 +132,8 @@ private:
     std::chrono::steady_clock::time_point startedAt;
     std::chrono::steady_clock::time_point lastFrameAt;
     bool sdlStarted = false;
+    // The last size of the window while it was not full screen, saved when the engine closes.
+    std::optional<std::pair<int, int>> windowedSize;
     bool quitRequested = false;
 };
 

@@ -32,7 +32,8 @@ std::string Launcher::Report(Engine& engine) {
                              {"frames", engine.Frame()},
                              {"sim_seconds", engine.Context().time.time},
                              {"wall_seconds", engine.WallSeconds()},
-                             {"store", store}};
+                             {"store", store},
+                             {"assets", engine.Options().assetsDir.string()}};
     return report.dump();
 }
 

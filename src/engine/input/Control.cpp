@@ -5,8 +5,9 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, ControlCount> controlNames = {
-    "key.left",    "key.right",  "key.up",     "key.space",   "touch.left",
-    "touch.right", "touch.jump", "touch.fire", "touch.pause",
+    "key.left",   "key.right",   "key.up",   "key.space", "touch.left", "touch.right", "touch.jump",
+    "touch.fire", "touch.pause", "key.down", "key.enter", "key.escape", "pad.left",    "pad.right",
+    "pad.up",     "pad.down",    "pad.jump", "pad.fire",  "pad.back",   "pad.start",
 };
 
 } // namespace

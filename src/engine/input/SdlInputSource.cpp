@@ -8,6 +8,46 @@ namespace engine {
 
 namespace {
 
+// Left stick, as a share of its full travel: pushed past PadStickPress it counts as the d-pad, and
+// it lets go only below PadStickRelease, so a thumb resting near the edge does not flicker.
+constexpr int PadStickPress = 16000;   // of 32767
+constexpr int PadStickRelease = 10000; // of 32767
+constexpr int FirstPadControl = ControlIndex(Control::PadLeft);
+
+static_assert(ControlIndex(Control::PadStart) - FirstPadControl + 1 == 8, "Pad holds eight pad controls");
+
+int PadSlot(Control control) {
+    return ControlIndex(control) - FirstPadControl;
+}
+
+std::optional<Control> PadButtonControl(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Control::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Control::PadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Control::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return Control::PadDown;
+    case SDL_CONTROLLER_BUTTON_A: // south
+        return Control::PadJump;
+    case SDL_CONTROLLER_BUTTON_X: // west
+        return Control::PadFire;
+    case SDL_CONTROLLER_BUTTON_B: // east
+        return Control::PadBack;
+    case SDL_CONTROLLER_BUTTON_START:
+        return Control::PadStart;
+    default:
+        return std::nullopt;
+    }
+}
+
+// One stick direction with hysteresis: held is what it was, value the axis now.
+bool StickHeld(bool held, int value) {
+    return held ? value >= PadStickRelease : value >= PadStickPress;
+}
+
 std::optional<Control> KeyControl(SDL_Scancode scancode) {
     switch (scancode) {
     case SDL_SCANCODE_LEFT:
@@ -18,6 +58,13 @@ std::optional<Control> KeyControl(SDL_Scancode scancode) {
         return Control::KeyUp;
     case SDL_SCANCODE_SPACE:
         return Control::KeySpace;
+    case SDL_SCANCODE_DOWN:
+        return Control::KeyDown;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return Control::KeyEnter;
+    case SDL_SCANCODE_ESCAPE:
+        return Control::KeyEscape;
     default:
         return std::nullopt;
     }
@@ -27,6 +74,14 @@ std::optional<Control> KeyControl(SDL_Scancode scancode) {
 
 SdlInputSource::SdlInputSource(Input& target, TouchButtons& buttons, int width, int height)
     : input(target), touch(buttons), windowWidth(width), windowHeight(height) {}
+
+SdlInputSource::~SdlInputSource() {
+    for (auto& [instance, pad] : pads) {
+        if (pad.controller) {
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+        }
+    }
+}
 
 void SdlInputSource::SetWindowSize(int width, int height) {
     windowWidth = width;
@@ -39,10 +94,31 @@ void SdlInputSource::Handle(const SDL_Event& event) {
     case SDL_KEYUP:
         // Auto-repeat would otherwise read as fresh presses of jump and fire.
         if (event.key.repeat == 0) {
+            SDL_Scancode code = event.key.keysym.scancode;
+            bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (code == SDL_SCANCODE_F11 || (alt && code == SDL_SCANCODE_RETURN)) {
+                if (event.type == SDL_KEYDOWN && fullscreenHandler) {
+                    fullscreenHandler();
+                }
+                break;
+            }
             if (auto control = KeyControl(event.key.keysym.scancode)) {
                 input.SetControl(*control, event.type == SDL_KEYDOWN);
             }
         }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        AddPad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        RemovePad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        PadButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        PadAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
         break;
     case SDL_FINGERDOWN:
         touch.FingerDown(event.tfinger.fingerId, event.tfinger.x * static_cast<float>(windowWidth),
@@ -101,8 +177,77 @@ void SdlInputSource::Handle(const SDL_Event& event) {
     }
 }
 
+void SdlInputSource::AddPad(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        return;
+    }
+    SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    Pad& pad = pads[instance];
+    if (pad.controller) {
+        // SDL reports pads already present at start-up once more; keep the first handle.
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    pad.controller = controller;
+}
+
+void SdlInputSource::RemovePad(std::int32_t instance) {
+    auto it = pads.find(instance);
+    if (it == pads.end()) {
+        return;
+    }
+    if (it->second.controller) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.controller));
+    }
+    pads.erase(it);
+    // What the unplugged pad held is let go; the other pads keep theirs.
+    SyncPads();
+}
+
+void SdlInputSource::PadButton(std::int32_t instance, int button, bool down) {
+    if (auto control = PadButtonControl(button)) {
+        pads[instance].buttons[static_cast<std::size_t>(PadSlot(*control))] = down;
+        SyncPads();
+    }
+}
+
+void SdlInputSource::PadAxis(std::int32_t instance, int axis, int value) {
+    Control negative, positive;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        negative = Control::PadLeft;
+        positive = Control::PadRight;
+    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        negative = Control::PadUp;
+        positive = Control::PadDown;
+    } else {
+        return;
+    }
+    Pad& pad = pads[instance];
+    bool& low = pad.stick[static_cast<std::size_t>(PadSlot(negative))];
+    bool& high = pad.stick[static_cast<std::size_t>(PadSlot(positive))];
+    low = StickHeld(low, -value);
+    high = StickHeld(high, value);
+    SyncPads();
+}
+
+void SdlInputSource::SyncPads() {
+    for (int slot = 0; slot < static_cast<int>(Pad{}.buttons.size()); ++slot) {
+        bool held = false;
+        for (const auto& [instance, pad] : pads) {
+            held = held || pad.buttons[static_cast<std::size_t>(slot)] ||
+                   pad.stick[static_cast<std::size_t>(slot)];
+        }
+        input.SetControl(static_cast<Control>(FirstPadControl + slot), held);
+    }
+}
+
 void SdlInputSource::LoseFocus() {
     focusLost = true;
+    for (auto& [instance, pad] : pads) {
+        pad.buttons = {};
+        pad.stick = {};
+    }
     // The releases of whatever was held will never arrive once the window is gone.
     mouseDown = false;
     touch.ReleaseAll();

@@ -1,5 +1,6 @@
 #include "engine/render/Animator.hpp"
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/AnimatorSystem.hpp"
 #include "engine/render/AssetError.hpp"
@@ -196,6 +197,9 @@ void Animator::Enter(int state) {
     stateTime = 0;
     shownFrame = -1;
     ShowFrame();
+    if (advanced) {
+        ApplyTracks();
+    }
 }
 
 bool Animator::Passes(const AnimatorTransition& t) const {
@@ -238,6 +242,10 @@ void Animator::Advance(float delta) {
         return;
     }
     stateTime += delta * speed * data->States()[current].speed;
+    advanced = true;
+    // Keys first, so a clip that is left on this frame still lands its pose at this time (its last
+    // key when its end is what lets it go) for the properties the next clip does not key.
+    ApplyTracks();
     // Transitions from any state come first, so a death or hit wins over the normal flow.
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimatorTransition& t : data->Transitions()) {
@@ -258,6 +266,90 @@ void Animator::Advance(float delta) {
         }
     }
     ShowFrame();
+}
+
+const Animator::RestPose& Animator::RestPoseOf(const Transform& target) {
+    for (const RestPose& pose : restPoses) {
+        if (pose.target == &target) {
+            return pose;
+        }
+    }
+    restPoses.push_back({&target, target.LocalPosition(), target.LocalScale(), target.LocalRotation()});
+    return restPoses.back();
+}
+
+Transform* Animator::TrackTarget(const TransformTrack& track) {
+    if (track.target.empty()) {
+        return &GetTransform();
+    }
+    // Looked up on every frame rather than kept: a child may be removed or re-parented at any time.
+    if (GameObject* child = Object().FindChild(track.target)) {
+        return &child->GetTransform();
+    }
+    if (reportedNames.emplace(track.target).second) {
+        Context().log.Debug("Animator on '" + Object().Name() + "': no child '" + track.target + "' for " +
+                            data->SourceName());
+    }
+    return nullptr;
+}
+
+void Animator::ApplyTracks() {
+    const AnimatorState& state = data->States()[current];
+    if (state.tracks.empty()) {
+        return;
+    }
+    const float length = state.Length();
+    float t = stateTime;
+    if (state.loop && length > 0) {
+        t = std::fmod(t, length);
+        if (t < 0) {
+            t += length;
+        }
+    } else {
+        t = std::clamp(t, 0.0f, length);
+    }
+    for (const TransformTrack& track : state.tracks) {
+        Transform* tf = TrackTarget(track);
+        if (tf == nullptr) {
+            continue;
+        }
+        const Vec3 v = track.Sample(t);
+        const RestPose* rest = track.relative ? &RestPoseOf(*tf) : nullptr;
+        switch (track.property) {
+        case AnimatedProperty::Position: {
+            const Vec3 old = tf->LocalPosition();
+            Vec3 p{v.x, v.y, track.components == 3 ? v.z : old.z};
+            if (rest != nullptr) {
+                p = Vec3{rest->position.x + p.x, rest->position.y + p.y,
+                         track.components == 3 ? rest->position.z + p.z : old.z};
+            }
+            if (!(p == old)) {
+                tf->SetLocalPosition(p);
+            }
+            break;
+        }
+        case AnimatedProperty::Scale: {
+            const Vec3 old = tf->LocalScale();
+            Vec3 sc{v.x, v.y, track.components == 3 ? v.z : old.z};
+            if (rest != nullptr) {
+                sc = Vec3{rest->scale.x * sc.x, rest->scale.y * sc.y,
+                          track.components == 3 ? rest->scale.z * sc.z : old.z};
+            }
+            if (!(sc == old)) {
+                tf->SetLocalScale(sc);
+            }
+            break;
+        }
+        case AnimatedProperty::Rotation: {
+            const Quat q =
+                rest != nullptr ? rest->rotation * Quat::Euler(v.x, v.y, v.z) : Quat::Euler(v.x, v.y, v.z);
+            if (!(q == tf->LocalRotation())) {
+                tf->SetLocalRotation(q);
+            }
+            break;
+        }
+        }
+    }
 }
 
 void Animator::ShowFrame() {

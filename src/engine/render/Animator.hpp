@@ -13,8 +13,10 @@ namespace engine {
 
 class SpriteRenderer;
 
-// Plays an animation state machine on its object's SpriteRenderer. Parameters are set by name;
-// transitions are checked once per frame after every component's frame step.
+// Plays an animation state machine on its object's SpriteRenderer, and sets the local position,
+// scale and rotation that the current clip keys on the object and its children. Parameters are set
+// by name; transitions are checked once per frame after every component's frame step. A property
+// that the new clip does not key keeps the value the last one left.
 class Animator : public Component {
 public:
     FERNHOP_COMPONENT(Animator)
@@ -65,6 +67,17 @@ private:
     void Enter(int state);
     bool Passes(const AnimatorTransition& t) const;
     void ShowFrame();
+    void ApplyTracks();
+    Transform* TrackTarget(const TransformTrack& track);
+
+    // The local pose a relative track's target had on the animator's first frame.
+    struct RestPose {
+        const Transform* target = nullptr;
+        Vec3 position;
+        Vec3 scale;
+        Quat rotation;
+    };
+    const RestPose& RestPoseOf(const Transform& target);
 
     std::shared_ptr<const AnimatorController> data;
     bool loadFailed = false;
@@ -73,6 +86,8 @@ private:
     float stateTime = 0;
     int shownFrame = -1;
     SpriteRenderer* spriteRenderer = nullptr;
+    bool advanced = false; // keys wait for the first frame, so the object is placed before they apply
+    std::vector<RestPose> restPoses;
     mutable std::set<std::string, std::less<>> reportedNames;
 };
 

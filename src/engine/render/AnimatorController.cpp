@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -20,6 +21,10 @@ using Json = nlohmann::json;
 
 constexpr float maxFps = 240;   // frames per second; beyond this a clip is a typo
 constexpr float maxSpeed = 100; // times a clip's own pace, either way; beyond this a state's speed is a typo
+constexpr std::size_t maxTracks = 64;        // keyed properties in one clip
+constexpr std::size_t maxKeys = 1024;        // keys in one track
+constexpr double maxKeyTime = 3600;          // s: a key later than an hour into a clip is a typo
+constexpr std::size_t maxTargetLength = 256; // characters of a child path
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
@@ -191,6 +196,9 @@ AnimatorController AnimatorController::Parse(std::string_view jsonText, const st
             state.loop = it->get<bool>();
         }
         c.states.push_back(std::move(state));
+        if (auto it = s.find("tracks"); it != s.end()) {
+            c.ParseTracks(*it, c.states.back(), path + ".tracks");
+        }
     }
 
     if (auto it = root.find("entry"); it != root.end()) {
@@ -229,6 +237,137 @@ AnimatorController AnimatorController::Parse(std::string_view jsonText, const st
         c.AddTransitionAt(from, to, conditions, exitTime, path);
     }
     return c;
+}
+
+void AnimatorController::ParseTracks(const nlohmann::json& list, AnimatorState& state,
+                                     const std::string& path) {
+    if (!list.is_array()) {
+        Fail(path, "expected a list of keyed properties");
+    }
+    if (list.size() > maxTracks) {
+        Fail(path, "more than " + std::to_string(maxTracks) + " keyed properties");
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        const nlohmann::json& t = list[i];
+        if (!t.is_object()) {
+            Fail(at, "expected an object");
+        }
+        TransformTrack track;
+        if (auto it = t.find("target"); it != t.end()) {
+            if (!it->is_string() || it->get_ref<const std::string&>().size() > maxTargetLength) {
+                Fail(at + ".target", "expected a child path such as 'arm/hand'");
+            }
+            track.target = it->get<std::string>();
+        }
+        if (auto it = t.find("relative"); it != t.end()) {
+            if (!it->is_boolean()) {
+                Fail(at + ".relative", "expected true or false");
+            }
+            track.relative = it->get<bool>();
+        }
+        auto prop = t.find("property");
+        const std::string name = prop != t.end() && prop->is_string() ? prop->get<std::string>() : "";
+        if (name == "position") {
+            track.property = AnimatedProperty::Position;
+        } else if (name == "scale") {
+            track.property = AnimatedProperty::Scale;
+        } else if (name == "rotation") {
+            track.property = AnimatedProperty::Rotation;
+        } else {
+            Fail(at + ".property", "expected position, scale or rotation");
+        }
+        auto keys = t.find("keys");
+        if (keys == t.end() || !keys->is_array() || keys->empty()) {
+            Fail(at + ".keys", "expected a list of keys such as [0.5, 1, 2]");
+        }
+        if (keys->size() > maxKeys) {
+            Fail(at + ".keys", "more than " + std::to_string(maxKeys) + " keys");
+        }
+        // Rotation keys are [time, z degrees] or [time, x, y, z degrees]; position and scale keys
+        // [time, x, y] or [time, x, y, z].
+        const bool rotation = track.property == AnimatedProperty::Rotation;
+        const std::size_t shortForm = rotation ? 2 : 3;
+        const std::size_t width = (*keys)[0].is_array() ? (*keys)[0].size() : 0;
+        if (width != shortForm && width != 4) {
+            Fail(at + ".keys[0]", rotation ? "expected [time, z degrees] or [time, x, y, z degrees]"
+                                           : "expected [time, x, y] or [time, x, y, z]");
+        }
+        track.components = width == 4 ? 3 : 2;
+        for (std::size_t k = 0; k < keys->size(); ++k) {
+            const std::string keyAt = at + ".keys[" + std::to_string(k) + "]";
+            const nlohmann::json& key = (*keys)[k];
+            if (!key.is_array() || key.size() != width) {
+                Fail(keyAt, "expected " + std::to_string(width) + " numbers, as the first key has");
+            }
+            for (const nlohmann::json& n : key) {
+                if (!n.is_number() || !WithinMagnitude(n.get<double>())) {
+                    Fail(keyAt, "expected numbers from -1e6 to 1e6");
+                }
+            }
+            const double time = key[0].get<double>();
+            if (!(time >= 0 && time <= maxKeyTime)) {
+                Fail(keyAt, "expected a time from 0 to 3600 s");
+            }
+            TransformKey out;
+            out.time = static_cast<float>(time);
+            if (rotation && width == 2) {
+                out.value = {0, 0, key[1].get<float>()};
+            } else {
+                out.value = {key[1].get<float>(), key[2].get<float>(), width == 4 ? key[3].get<float>() : 0};
+            }
+            track.keys.push_back(out);
+        }
+        AddTrackAt(state, std::move(track), at);
+    }
+}
+
+AnimatorController& AnimatorController::AddTrack(std::string_view stateName, TransformTrack track) {
+    int s = FindState(stateName);
+    if (s < 0) {
+        Fail("tracks", "no state '" + std::string(stateName) + "'");
+    }
+    AnimatorState& state = states[s];
+    AddTrackAt(state, std::move(track), "tracks[" + std::to_string(state.tracks.size()) + "]");
+    return *this;
+}
+
+void AnimatorController::AddTrackAt(AnimatorState& state, TransformTrack track, const std::string& path) {
+    if (track.keys.empty()) {
+        Fail(path + ".keys", "a keyed property needs at least one key");
+    }
+    for (std::size_t k = 1; k < track.keys.size(); ++k) {
+        if (!(track.keys[k].time > track.keys[k - 1].time)) {
+            Fail(path + ".keys[" + std::to_string(k) + "]", "key times must rise from key to key");
+        }
+    }
+    for (std::string_view rest = track.target; !track.target.empty();) {
+        auto slash = rest.find('/');
+        if (rest.substr(0, slash).empty()) {
+            Fail(path + ".target", "a child path has no empty names: '" + track.target + "'");
+        }
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        rest = rest.substr(slash + 1);
+    }
+    state.keyedLength = std::max(state.keyedLength, track.keys.back().time);
+    state.tracks.push_back(std::move(track));
+}
+
+Vec3 TransformTrack::Sample(float time) const {
+    if (time <= keys.front().time) {
+        return keys.front().value;
+    }
+    if (time >= keys.back().time) {
+        return keys.back().value;
+    }
+    auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const TransformKey& key) { return t < key.time; });
+    const TransformKey& b = *next;
+    const TransformKey& a = *(next - 1);
+    const float f = (time - a.time) / (b.time - a.time);
+    return {Lerp(a.value.x, b.value.x, f), Lerp(a.value.y, b.value.y, f), Lerp(a.value.z, b.value.z, f)};
 }
 
 AnimatorController& AnimatorController::AddParameter(std::string name, AnimatorParameterType type,

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "engine/core/Math.hpp"
+
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -33,6 +38,29 @@ struct AnimatorTransition {
     std::optional<float> exitTime;
 };
 
+enum class AnimatedProperty { Position, Scale, Rotation };
+
+struct TransformKey {
+    float time = 0; // s into the clip
+    Vec3 value;     // position or scale; rotation as Euler degrees (x, y, z)
+};
+
+// One keyed property of the animator's object or of one of its children. Between keys the value
+// runs in a straight line; before the first key it holds the first, after the last the last.
+struct TransformTrack {
+    std::string target; // empty: the animator's own object; else a child path "arm" or "arm/hand"
+    AnimatedProperty property = AnimatedProperty::Position;
+    // Position and scale: 2 keys x and y and leaves z alone, 3 keys all three. Rotation is always
+    // the whole local rotation.
+    int components = 2;
+    // Keys measured from the target's own pose on the animator's first frame (added to its position
+    // and rotation, multiplying its scale), so an object placed anywhere moves about where it stands.
+    bool relative = false;
+    std::vector<TransformKey> keys; // times strictly rising
+
+    Vec3 Sample(float time) const;
+};
+
 struct AnimatorState {
     std::string name;
     std::vector<std::string> frames; // sprite names, in order
@@ -40,9 +68,14 @@ struct AnimatorState {
     float fps = 10;
     bool loop = true;
     float speed = 1;
+    std::vector<TransformTrack> tracks;
 
-    // Seconds for one pass of the clip (zero without frames).
-    float Length() const { return frames.empty() || fps <= 0 ? 0 : static_cast<float>(frames.size()) / fps; }
+    // Seconds for one pass of the clip: the longer of its frames and its last key (zero with neither).
+    float Length() const {
+        float framesLength = frames.empty() || fps <= 0 ? 0 : static_cast<float>(frames.size()) / fps;
+        return std::max(framesLength, keyedLength);
+    }
+    float keyedLength = 0; // s: the last key of any track
 };
 
 // The data of an animation state machine: parameters, states with their clips, transitions and the
@@ -63,6 +96,8 @@ public:
                                       const std::vector<std::string>& conditions,
                                       std::optional<float> exitTime = std::nullopt);
     AnimatorController& SetEntry(std::string_view stateName);
+    // Keys a transform property in a state's clip; throws AssetError on keys out of order.
+    AnimatorController& AddTrack(std::string_view stateName, TransformTrack track);
 
     // Fills the frames of states that name a clip from the atlas's numbered sprites "<clip>/0", "<clip>/1"...
     // (or the single sprite "<clip>"); returns the clips that found nothing.
@@ -80,6 +115,8 @@ private:
     void AddTransitionAt(std::string_view from, std::string_view to,
                          const std::vector<std::string>& conditions, std::optional<float> exitTime,
                          const std::string& path);
+    void ParseTracks(const nlohmann::json& list, AnimatorState& state, const std::string& path);
+    void AddTrackAt(AnimatorState& state, TransformTrack track, const std::string& path);
     AnimatorCondition ParseCondition(std::string_view text, const std::string& field) const;
     [[noreturn]] void Fail(const std::string& field, const std::string& message) const;
 

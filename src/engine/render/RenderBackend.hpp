@@ -22,6 +22,12 @@ public:
     virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
     // Maps a window point (mouse, finger) to the logical view.
     virtual Vec2 WindowToLogical(Vec2 windowPoint) const { return windowPoint; }
+
+    // The window, for backends that have one: full screen (on the desktop's own resolution) or a
+    // window, its size in window pixels while it is not full screen, and its icon (a PNG file).
+    virtual bool SetFullscreen(bool /*on*/) { return false; }
+    virtual bool Fullscreen() const { return false; }
+    virtual bool SetIcon(const std::string& /*pngPath*/, std::string& /*error*/) { return false; }
 };
 
 } // namespace engine

@@ -112,6 +112,18 @@ Vec2 RenderSystem::WindowToLogical(Vec2 windowPoint) const {
     return backend ? backend->WindowToLogical(windowPoint) : windowPoint;
 }
 
+bool RenderSystem::SetFullscreen(bool on) {
+    return backend && backend->SetFullscreen(on);
+}
+
+bool RenderSystem::Fullscreen() const {
+    return backend && backend->Fullscreen();
+}
+
+bool RenderSystem::SetWindowIcon(const std::string& pngPath, std::string& iconError) {
+    return backend && backend->SetIcon(pngPath, iconError);
+}
+
 void RenderSystem::Draw(const std::vector<Scene*>& scenes) {
     items.clear();
     culled = 0;

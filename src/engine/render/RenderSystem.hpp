@@ -72,6 +72,11 @@ public:
     // A window point (mouse, finger) in logical pixels.
     Vec2 WindowToLogical(Vec2 windowPoint) const;
 
+    // The window, where there is one (else these do nothing and report false).
+    bool SetFullscreen(bool on);
+    bool Fullscreen() const;
+    bool SetWindowIcon(const std::string& pngPath, std::string& iconError);
+
     // Called during Draw after the world, to draw in screen space with the Draw*Screen calls.
     void SetOverlay(Overlay overlay) { overlayCall = std::move(overlay); }
 

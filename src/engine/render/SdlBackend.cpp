@@ -374,3 +374,33 @@ Vec2 SdlBackend::WindowToLogical(Vec2 windowPoint) const {
 }
 
 } // namespace engine
+
+namespace engine {
+
+bool SdlBackend::SetFullscreen(bool on) {
+    if (!impl->window) {
+        return false;
+    }
+    // The desktop's own mode: no change of display mode, and the letterbox fits the picture in.
+    return SDL_SetWindowFullscreen(impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlBackend::Fullscreen() const {
+    return impl->window && (SDL_GetWindowFlags(impl->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlBackend::SetIcon(const std::string& pngPath, std::string& error) {
+    if (!impl->window) {
+        return false;
+    }
+    SDL_Surface* icon = IMG_Load(pngPath.c_str());
+    if (!icon) {
+        error = pngPath + ": " + IMG_GetError();
+        return false;
+    }
+    SDL_SetWindowIcon(impl->window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+} // namespace engine

@@ -25,6 +25,9 @@ public:
     void Present() override;
     bool SaveScreenshot(const std::string& path, std::string& error) override;
     Vec2 WindowToLogical(Vec2 windowPoint) const override;
+    bool SetFullscreen(bool on) override;
+    bool Fullscreen() const override;
+    bool SetIcon(const std::string& pngPath, std::string& error) override;
 
 private:
     struct Impl;

@@ -2,6 +2,8 @@
 
 #include "engine/ui/UiSystem.hpp"
 
+#include <algorithm>
+
 namespace engine {
 
 void TouchButtonWidget::Fields(FieldVisitor& visitor) {
@@ -44,7 +46,9 @@ bool TouchButtonWidget::Held() const {
 
 void TouchButtonWidget::Draw(UiPainter& painter) {
     Color tint = color;
-    tint.a *= Held() ? heldOpacity : idleOpacity;
+    const UiSystem* ui = Context().ui;
+    const float factor = ui ? ui->GetTouchStyle().opacity : 1.0f;
+    tint.a *= std::min(1.0f, (Held() ? heldOpacity : idleOpacity) * factor);
     DrawTinted(painter, tint);
 }
 

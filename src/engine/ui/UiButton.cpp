@@ -12,6 +12,9 @@ namespace engine {
 void UiButton::Fields(FieldVisitor& visitor) {
     visitor.Field("interactable", interactable);
     visitor.Field("pressedShade", pressedShade);
+    visitor.Field("focusable", focusable);
+    visitor.Field("focusFirst", focusFirst);
+    visitor.Field("isBack", isBack);
     visitor.Field("onPress", onPress);
     visitor.Field("onRelease", onRelease);
     visitor.Field("onClick", onClick);

@@ -23,6 +23,11 @@ public:
     FERNHOP_COMPONENT(UiButton)
 
     bool interactable = true;
+    // Keys and pads: whether the menu focus may land here (a HUD button pressed by Escape need not),
+    // whether a menu's focus starts here, and whether Escape, Start or a pad's east button press it.
+    bool focusable = true;
+    bool focusFirst = false;
+    bool isBack = false;
     // The picture is darkened to this while a finger holds the button.
     float pressedShade = 0.8f;
     std::vector<std::string> onPress;

@@ -47,12 +47,18 @@ void UiSystem::SetWindowSize(int width, int height) {
     Layout();
 }
 
+void UiSystem::SetTouchStyle(TouchStyle style) {
+    touchStyle = style;
+    Layout();
+}
+
 void UiSystem::RefreshServices() {
     overlays.SetServices(servicesChosen ? chosenServices : context.services);
 }
 
 bool UiSystem::PointerDown(float x, float y, std::int64_t finger) {
     RefreshServices();
+    focus.Hide();
     Vec2 p = mapping.WindowToLogical({x, y});
     if (fingers.count(finger)) {
         // A down without its up (a lost event): let go of the old press first.
@@ -163,7 +169,68 @@ void UiSystem::Update() {
     }
     RunActions();
     RunButtonPresses();
+    RunMenuKeys();
     Layout();
+}
+
+std::vector<UiFocus::Target> UiSystem::FocusTargets() {
+    Layout();
+    std::vector<UiFocus::Target> targets;
+    for (UiElement* element : drawOrder) {
+        UiButton* button = element->GetComponent<UiButton>();
+        if (!button || !button->focusable || !button->IsActiveAndEnabled() || !button->interactable ||
+            button->Element() != element) {
+            continue;
+        }
+        // A button under a dimmed panel cannot be pressed by a finger, so keys cannot reach it either.
+        UiButton* hit = nullptr;
+        HitTest(element->Rect().Center(), hit);
+        if (hit == button) {
+            targets.push_back({button, element->Rect()});
+        }
+    }
+    return targets;
+}
+
+UiButton* UiSystem::BackButton() {
+    for (auto it = drawOrder.rbegin(); it != drawOrder.rend(); ++it) {
+        UiButton* button = (*it)->GetComponent<UiButton>();
+        if (button && button->isBack && button->IsActiveAndEnabled() && button->interactable &&
+            button->Element() == *it) {
+            UiButton* hit = nullptr;
+            HitTest((*it)->Rect().Center(), hit);
+            if (hit == button) {
+                return button;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::RunMenuKeys() {
+    if (!context.input || overlays.IsModal()) {
+        return;
+    }
+    std::vector<UiFocus::Target> targets = FocusTargets();
+    UiFocus::Command command = UiFocus::Read(*context.input, !targets.empty());
+    if (command == UiFocus::Command::Back) {
+        if (UiButton* back = BackButton()) {
+            PressNow(*back);
+        }
+        return;
+    }
+    if (UiButton* pressed = focus.Apply(command, targets)) {
+        PressNow(*pressed);
+    }
+}
+
+// The same moments a finger gives a button, so a key press does what a tap does.
+void UiSystem::PressNow(UiButton& button) {
+    button.Press();
+    button.Release();
+    if (button.IsActiveAndEnabled() && button.interactable) {
+        button.Click();
+    }
 }
 
 void UiSystem::RunActions() {
@@ -262,7 +329,46 @@ void UiSystem::Layout() {
             LayoutTree(canvas->Object(), ScreenMapping::Canvas(), {1, 1});
         }
     }
+    if (touchStyle.mirrored) {
+        MirrorTouchGroups();
+    }
     SyncTouchAreas();
+}
+
+// Grown or shrunk about the button's pivot, so a corner button stays in its corner.
+ScreenRect UiSystem::StyledTouchRect(const TouchButtonWidget& widget, ScreenRect rect) const {
+    Vec2 pin{rect.x + widget.pivot.x * rect.w, rect.y + widget.pivot.y * rect.h};
+    rect.w *= touchStyle.scale;
+    rect.h *= touchStyle.scale;
+    rect.x = pin.x - widget.pivot.x * rect.w;
+    rect.y = pin.y - widget.pivot.y * rect.h;
+    return rect;
+}
+
+// The left hand's layout: the buttons of each half of the screen move, as a group, to the same
+// place on the other half. Within a group the order stays, so "left" is still left of "right".
+void UiSystem::MirrorTouchGroups() {
+    const float middle = ScreenMapping::LogicalWidth / 2;
+    struct Group {
+        std::vector<TouchButtonWidget*> widgets;
+        float low = ScreenMapping::LogicalWidth;
+        float high = 0;
+    };
+    Group sides[2];
+    for (TouchButtonWidget* w : laidOutTouch) {
+        Group& g = sides[w->Rect().Center().x < middle ? 0 : 1];
+        g.widgets.push_back(w);
+        g.low = std::min(g.low, w->Rect().x);
+        g.high = std::max(g.high, w->Rect().x + w->Rect().w);
+    }
+    for (const Group& g : sides) {
+        const float shift = (ScreenMapping::LogicalWidth - g.high) - g.low;
+        for (TouchButtonWidget* w : g.widgets) {
+            ScreenRect r = w->Rect();
+            r.x += shift;
+            w->SetLayout(r, w->LayoutScale());
+        }
+    }
 }
 
 void UiSystem::LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2 parentScale) {
@@ -282,9 +388,13 @@ void UiSystem::LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2
             continue;
         }
         ScreenRect rect = element->Place(parentRect, parentScale, scale);
+        auto* widget = dynamic_cast<TouchButtonWidget*>(element);
+        if (widget) {
+            rect = StyledTouchRect(*widget, rect);
+        }
         element->SetLayout(rect, scale);
         drawOrder.push_back(element);
-        if (auto* widget = dynamic_cast<TouchButtonWidget*>(element)) {
+        if (widget) {
             laidOutTouch.push_back(widget);
         }
         if (!placed) {
@@ -335,6 +445,9 @@ void UiSystem::Draw(UiPainter& painter) {
     Layout();
     for (UiElement* element : drawOrder) {
         element->Draw(painter);
+    }
+    if (focus.Shown()) {
+        focus.Draw(painter, FocusTargets());
     }
     overlays.Draw(painter);
 }
@@ -393,6 +506,7 @@ void UiSystem::AddButton(UiButton& button) {
 
 void UiSystem::RemoveButton(UiButton& button) {
     std::erase(buttons, &button);
+    focus.Forget(button);
     for (Action& a : actions) {
         if (a.button == &button) {
             a.button = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/input/TouchButtons.hpp"
 #include "engine/ui/ScreenMapping.hpp"
 #include "engine/ui/ServiceOverlays.hpp"
+#include "engine/ui/UiFocus.hpp"
 
 #include <cstdint>
 #include <map>
@@ -41,6 +42,16 @@ public:
     ~UiSystem();
 
     void SetWindowSize(int width, int height);
+
+    // How the player wants the touch buttons: their size (1 as designed), their see-through-ness (a
+    // factor on each button's own opacities) and, for the left-handed, mirrored left to right.
+    struct TouchStyle {
+        float scale = 1;
+        float opacity = 1;
+        bool mirrored = false;
+    };
+    void SetTouchStyle(TouchStyle style);
+    const TouchStyle& GetTouchStyle() const { return touchStyle; }
     const ScreenMapping& Mapping() const { return mapping; }
 
     bool PointerDown(float x, float y, std::int64_t finger = TouchButtons::MouseFinger);
@@ -70,6 +81,11 @@ public:
 
     // The topmost active, interactable button under a logical point, as a press there would find it.
     UiButton* ButtonAt(Vec2 logicalPoint);
+    // The menu focus of keys and pads: the focused button, and whether it is drawn.
+    const UiFocus& Focus() const { return focus; }
+    // The buttons a press could reach now (active, interactable, not covered) that keys may focus.
+    std::vector<UiFocus::Target> FocusTargets();
+
     // The elements of the last layout, in drawing order.
     const std::vector<UiElement*>& DrawOrder() const { return drawOrder; }
 
@@ -104,6 +120,8 @@ private:
     };
 
     void LayoutTree(GameObject& object, const ScreenRect& parentRect, Vec2 parentScale);
+    ScreenRect StyledTouchRect(const TouchButtonWidget& widget, ScreenRect rect) const;
+    void MirrorTouchGroups();
     // What a press at the point lands on: whether anything stops it, and the button it counts for.
     bool HitTest(Vec2 logicalPoint, UiButton*& button);
     void SyncTouchAreas();
@@ -113,6 +131,10 @@ private:
     void ClickByName(const std::string& name);
     void RecountHeld(UiButton& button);
     void RefreshServices();
+    void RunMenuKeys();
+    // The uncovered button marked as the screen's back button, topmost first.
+    UiButton* BackButton();
+    void PressNow(UiButton& button);
 
     EngineContext& context;
     TouchButtons* touch;
@@ -135,6 +157,8 @@ private:
     Services* chosenServices = nullptr;
     bool servicesChosen = false;
     bool modalShown = false;
+    UiFocus focus;
+    TouchStyle touchStyle;
 };
 
 } // namespace engine

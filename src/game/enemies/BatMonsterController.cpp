@@ -25,8 +25,6 @@ void BatMonsterController::Fields(engine::FieldVisitor& v) {
     v.Field("maxY", maxY);
     v.Field("vX", vX);
     v.Field("vY", vY);
-    v.Field("directionX", directionX);
-    v.Field("directionY", directionY);
     v.Field("playerLayer", playerLayer);
 }
 

@@ -157,6 +157,9 @@ void GameController::OnCollisionEnter(const engine::Contact& contact) {
         return;
     }
     engine::GameObject* other = contact.other;
+    if (RemoveFallenCopy(other)) {
+        return;
+    }
     if (!other || !(other->CompareTag("Player") || other->CompareTag("Bleed"))) {
         return;
     }
@@ -187,6 +190,19 @@ void GameController::OnTriggerEnter(const engine::Contact& contact) {
         isGameOver = true;
         GameOver();
     }
+}
+
+bool GameController::RemoveFallenCopy(engine::GameObject* other) {
+    // A thrown or released copy (a banana, an item, a dropped enemy) that fell out of the level would
+    // otherwise lie on the kill zone for ever. Dying enemies fall through it as triggers and keep
+    // their own removal. Objects placed in the scene stay: others may hold them
+    // (a boss's beehives), and the hero's pooled shots go back to their pool instead.
+    if (other == nullptr || other->CompareTag("Player") || other->CompareTag("Bleed") ||
+        other->CompareTag("Bullet") || !other->Name().ends_with("(Clone)")) {
+        return false;
+    }
+    Remove(*other);
+    return true;
 }
 
 void GameController::UpdateBlood() {

@@ -124,6 +124,8 @@ private:
     engine::Task StarSequence(int stars);
 
     engine::BoxCollider* killZone = nullptr;
+    // Removes a template copy other than the hero that landed on the kill zone; true when it did.
+    bool RemoveFallenCopy(engine::GameObject* other);
     // Once the level is won, a continue offer or game over still under way must not open its menu
     // over the victory menu.
     bool isWon = false;

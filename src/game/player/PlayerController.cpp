@@ -125,44 +125,7 @@ void PlayerController::Update() {
     ReadTouchButtons();
     ProbeGround();
 
-    if (const engine::Input* input = Context().input) {
-        using engine::Control;
-        if (!isDead) {
-            if (input->Held(Control::KeyLeft)) {
-                isMoveLeft = true;
-                isActive = true;
-                FaceLeft();
-            } else if (input->Held(Control::KeyRight)) {
-                isMoveRight = true;
-                isActive = true;
-                FaceRight();
-            }
-        }
-        if (input->WentDown(Control::KeyUp) && !isDead) {
-            PlayJumpSound();
-            isActive = true;
-            if (isGround) {
-                isJump = true;
-            } else if (isDoubleJump) {
-                Steer({Velocity().x, jumpForce - AirJumpLoss});
-                isDoubleJump = false;
-            }
-        }
-        if (input->WentDown(Control::KeySpace) && !isDead) {
-            isActive = true;
-            Fire();
-        }
-        if (input->WentUp(Control::KeyLeft)) {
-            isMoveLeft = false;
-            isActive = false;
-            StartStopRun();
-        }
-        if (input->WentUp(Control::KeyRight)) {
-            isMoveRight = false;
-            isActive = false;
-            StartStopRun();
-        }
-    }
+    ReadKeysAndPads();
 
     if (isJump && !isDead) {
         Steer({Velocity().x, jumpForce});
@@ -230,6 +193,51 @@ void PlayerController::ApplyGroundFriction() {
 void PlayerController::StartStopRun() {
     runStopsAt = GetTime().time + StopRunDelay;
     StartSequence(StopRun());
+}
+
+// The arrows and a pad's d-pad or stick steer alike; up, a pad's south button and the touch button
+// all jump through Jump(), so the hero's rules (a dead hero does not jump) hold for every one.
+void PlayerController::ReadKeysAndPads() {
+    const engine::Input* input = Context().input;
+    if (!input) {
+        return;
+    }
+    using engine::Control;
+    const bool leftHeld = input->Held(Control::KeyLeft) || input->Held(Control::PadLeft);
+    const bool rightHeld = input->Held(Control::KeyRight) || input->Held(Control::PadRight);
+    // While the pause menu holds the game, the same keys and pad move its focus; only releases count,
+    // so a direction let go during the pause does not run on after it.
+    const bool paused = GetTime().timeScale == 0;
+    if (!isDead && !paused) {
+        if (leftHeld) {
+            isMoveLeft = true;
+            isActive = true;
+            FaceLeft();
+        } else if (rightHeld) {
+            isMoveRight = true;
+            isActive = true;
+            FaceRight();
+        }
+    }
+    if ((input->WentDown(Control::KeyUp) || input->WentDown(Control::PadJump)) && !paused) {
+        Jump();
+    }
+    if ((input->WentDown(Control::KeySpace) || input->WentDown(Control::PadFire) ||
+         input->WentDown(Control::PadBack)) &&
+        !isDead && !paused) {
+        Fire();
+    }
+    // A direction lets go once neither the key nor the pad holds it.
+    if ((input->WentUp(Control::KeyLeft) || input->WentUp(Control::PadLeft)) && !leftHeld) {
+        isMoveLeft = false;
+        isActive = false;
+        StartStopRun();
+    }
+    if ((input->WentUp(Control::KeyRight) || input->WentUp(Control::PadRight)) && !rightHeld) {
+        isMoveRight = false;
+        isActive = false;
+        StartStopRun();
+    }
 }
 
 void PlayerController::ReadTouchButtons() {
@@ -397,7 +405,7 @@ void PlayerController::UnMagnet() {
 }
 
 void PlayerController::Bleed(int direction) {
-    if (isDead) {
+    if (isDead || isSpared) {
         return;
     }
     if (AudioController* audio = AudioController::Instance()) {

@@ -54,6 +54,7 @@ public:
     bool isActive = false; // the player is giving input
     bool isMagnet = false;
     bool isUnDying = false;
+    bool isSpared = false; // set by a beaten boss: Bleed does nothing
 
     bool autoRun = false;
     int whatIsGround = 0;        // layer mask (bit n for layer n) the probes count as ground
@@ -99,6 +100,10 @@ public:
 
     // Hurts the hero with a knock-back to the right (+1) or the left (-1); costs a heart.
     void Bleed(int direction);
+    // Once a boss is beaten nothing hurts the hero any more (its last bees included), so the won
+    // fight cannot end in game over during its victory sequence.
+    void Spare() { isSpared = true; }
+    bool IsSpared() const { return isSpared; }
     void Die();
     // The bounce after a stomp.
     void KillBoss();
@@ -121,6 +126,7 @@ private:
     void StartStopRun();
     void ApplyGroundFriction();
     void ReadTouchButtons();
+    void ReadKeysAndPads();
     void ProbeGround();
     void FaceLeft();
     void FaceRight();

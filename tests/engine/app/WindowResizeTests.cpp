@@ -1,6 +1,8 @@
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/store/PlayerSettings.hpp"
+#include "engine/ui/PlayerSettingsApply.hpp"
 #include "engine/ui/ScreenMapping.hpp"
 #include "engine/ui/TouchButtonWidget.hpp"
 #include "engine/ui/UiButton.hpp"
@@ -112,6 +114,33 @@ TEST_P(WindowResize, MouseAndFingersPressWhereTheButtonsAreDrawn) {
     engine->HandleEvent(Finger(SDL_FINGERUP, left, c.width, c.height));
     engine->RunFrame();
     EXPECT_FALSE(engine->GetInput().Held(Control::TouchLeft));
+}
+
+// The left-handed layout at 150 % size: the left button's picture and its touch area both move to
+// the bottom right, grown about the corner they hang from.
+TEST_P(WindowResize, MirroredAndEnlargedTouchButtonsAnswerWhereTheyAreDrawn) {
+    const WindowCase& c = GetParam();
+    PlayerSettings settings;
+    settings.leftHanded = true;
+    settings.touchSize = 150;
+    ApplyPlayerSettings(engine->Context(), settings);
+    engine->HandleEvent(Resized(c.width, c.height));
+    engine->RunFrame();
+    const ScreenMapping drawn(c.width, c.height);
+    const Vec2 mirroredCentre{1280 - 40 - 90, 560 + 90}; // logical pixels
+
+    auto pressAt = [&](Vec2 logical) {
+        const Vec2 at = drawn.LogicalToWindow(logical);
+        engine->HandleEvent(Finger(SDL_FINGERDOWN, at, c.width, c.height));
+        engine->RunFrame();
+        bool held = engine->GetInput().Held(Control::TouchLeft);
+        engine->HandleEvent(Finger(SDL_FINGERUP, at, c.width, c.height));
+        engine->RunFrame();
+        return held;
+    };
+    EXPECT_TRUE(pressAt(mirroredCentre));
+    EXPECT_TRUE(pressAt({mirroredCentre.x - 85, mirroredCentre.y - 85})) << "the grown corner";
+    EXPECT_FALSE(pressAt(TouchLeftCentre)) << "nothing is left at the old place";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowResize,

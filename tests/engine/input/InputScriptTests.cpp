@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"short hash", ok + "level abc123\n", 2, "64 hex digits"},
         BadScript{"hash not hex", ok + "level " + std::string(64, 'g') + "\n", 2, "64 hex digits"},
         BadScript{"header after entries", ok + "0 key.up down\nseed 3\n", 3, "before the first entry"},
-        BadScript{"unknown control", ok + "\n4 key.down down\n", 3, "unknown control 'key.down'"},
+        BadScript{"unknown control", ok + "\n4 key.tab down\n", 3, "unknown control 'key.tab'"},
         BadScript{"bad frame", ok + "x1 key.up down\n", 2, "frame number"},
         BadScript{"negative frame", ok + "-1 key.up down\n", 2, "frame number"},
         BadScript{"decreasing frame", ok + "10 key.up down\n9 key.up up\n", 3, "backwards"},

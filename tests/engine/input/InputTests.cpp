@@ -28,7 +28,9 @@ TEST(Control, NamesRoundTripAndUnknownNamesAreRejected) {
     }
     EXPECT_EQ(ControlName(Control::TouchPause), "touch.pause");
     EXPECT_EQ(ControlName(Control::KeySpace), "key.space");
-    EXPECT_FALSE(ControlFromName("key.down"));
+    EXPECT_EQ(ControlFromName("pad.jump"), Control::PadJump);
+    EXPECT_FALSE(ControlFromName("key.a"));
+    EXPECT_FALSE(ControlFromName("pad"));
     EXPECT_FALSE(ControlFromName("Key.Left"));
     EXPECT_FALSE(ControlFromName(""));
 }

@@ -50,6 +50,30 @@ SDL_Event Window(Uint8 what, int data1 = 0, int data2 = 0) {
     return event;
 }
 
+SDL_Event PadButton(Uint32 type, SDL_JoystickID pad, Uint8 button) {
+    SDL_Event event{};
+    event.type = type;
+    event.cbutton.which = pad;
+    event.cbutton.button = button;
+    return event;
+}
+
+SDL_Event PadAxis(SDL_JoystickID pad, Uint8 axis, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.which = pad;
+    event.caxis.axis = axis;
+    event.caxis.value = value;
+    return event;
+}
+
+SDL_Event PadRemoved(SDL_JoystickID pad) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERDEVICEREMOVED;
+    event.cdevice.which = pad;
+    return event;
+}
+
 class SdlInputSourceTest : public ::testing::Test {
 protected:
     SdlInputSourceTest() {
@@ -79,6 +103,106 @@ TEST_F(SdlInputSourceTest, ArrowsAndSpaceDriveTheKeysAndRepeatsAreIgnored) {
     EXPECT_TRUE(input.WentUp(Control::KeyLeft));
     EXPECT_TRUE(input.WentDown(Control::KeyUp));
     EXPECT_TRUE(input.WentUp(Control::KeyUp));
+}
+
+TEST_F(SdlInputSourceTest, MenuKeysAndFullScreenKeys) {
+    int toggles = 0;
+    source.OnToggleFullscreen([&] { ++toggles; });
+    source.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_DOWN));
+    source.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER));
+    source.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    input.BeginFrame();
+    EXPECT_TRUE(input.WentDown(Control::KeyDown));
+    EXPECT_TRUE(input.WentDown(Control::KeyEnter));
+    EXPECT_TRUE(input.WentDown(Control::KeyEscape));
+    source.Handle(Key(SDL_KEYUP, SDL_SCANCODE_KP_ENTER));
+    EXPECT_EQ(toggles, 0);
+
+    source.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_F11));
+    source.Handle(Key(SDL_KEYUP, SDL_SCANCODE_F11));
+    SDL_Event altEnter = Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    source.Handle(altEnter);
+    source.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_F11, 1)); // held: no more toggles
+    input.BeginFrame();
+    EXPECT_EQ(toggles, 2);
+    EXPECT_FALSE(input.WentDown(Control::KeyEnter)) << "Alt+Enter is not also a menu press";
+}
+
+TEST_F(SdlInputSourceTest, PadButtonsMapToThePlayersControls) {
+    struct Case {
+        Uint8 button;
+        Control control;
+    };
+    for (Case c :
+         {Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::PadLeft},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Control::PadRight},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Control::PadUp},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::PadDown},
+          Case{SDL_CONTROLLER_BUTTON_A, Control::PadJump}, Case{SDL_CONTROLLER_BUTTON_X, Control::PadFire},
+          Case{SDL_CONTROLLER_BUTTON_B, Control::PadBack},
+          Case{SDL_CONTROLLER_BUTTON_START, Control::PadStart}}) {
+        SCOPED_TRACE(ControlName(c.control));
+        source.Handle(PadButton(SDL_CONTROLLERBUTTONDOWN, 1, c.button));
+        input.BeginFrame();
+        EXPECT_TRUE(input.WentDown(c.control));
+        source.Handle(PadButton(SDL_CONTROLLERBUTTONUP, 1, c.button));
+        input.BeginFrame();
+        EXPECT_TRUE(input.WentUp(c.control));
+    }
+    source.Handle(PadButton(SDL_CONTROLLERBUTTONDOWN, 1, SDL_CONTROLLER_BUTTON_GUIDE));
+    input.BeginFrame();
+    for (Control control : AllControls) {
+        EXPECT_FALSE(input.Held(control)) << ControlName(control);
+    }
+}
+
+TEST_F(SdlInputSourceTest, SeveralPadsActAsOneAndAnUnpluggedPadLetsGoOfWhatItHeld) {
+    source.Handle(PadButton(SDL_CONTROLLERBUTTONDOWN, 1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+    source.Handle(PadButton(SDL_CONTROLLERBUTTONDOWN, 2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+    source.Handle(PadButton(SDL_CONTROLLERBUTTONDOWN, 2, SDL_CONTROLLER_BUTTON_A));
+    input.BeginFrame();
+    ASSERT_TRUE(input.Held(Control::PadRight));
+
+    source.Handle(PadButton(SDL_CONTROLLERBUTTONUP, 1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+    input.BeginFrame();
+    EXPECT_TRUE(input.Held(Control::PadRight)) << "the second pad still holds it";
+    EXPECT_FALSE(input.WentUp(Control::PadRight));
+
+    source.Handle(PadRemoved(2));
+    input.BeginFrame();
+    EXPECT_TRUE(input.WentUp(Control::PadRight));
+    EXPECT_TRUE(input.WentUp(Control::PadJump));
+    source.Handle(PadRemoved(2)); // a second removal of the same pad changes nothing
+    source.Handle(PadButton(SDL_CONTROLLERBUTTONUP, 2, SDL_CONTROLLER_BUTTON_A));
+    input.BeginFrame();
+    EXPECT_FALSE(input.Held(Control::PadJump));
+}
+
+TEST_F(SdlInputSourceTest, TheLeftStickSteersWithAMarginAgainstFlicker) {
+    struct Step {
+        Uint8 axis;
+        Sint16 value;
+        Control control;
+        bool held;
+    };
+    const Step steps[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 8000, Control::PadRight, false}, // a resting thumb
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, Control::PadRight, true}, // pushed
+        {SDL_CONTROLLER_AXIS_LEFTX, 12000, Control::PadRight, true}, // eased, still held
+        {SDL_CONTROLLER_AXIS_LEFTX, 5000, Control::PadRight, false}, // let go
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, Control::PadLeft, true}, // full left
+        {SDL_CONTROLLER_AXIS_LEFTY, -20000, Control::PadUp, true},   // up
+        {SDL_CONTROLLER_AXIS_LEFTY, 20000, Control::PadDown, true},  // straight to down
+        {SDL_CONTROLLER_AXIS_LEFTY, 20000, Control::PadUp, false},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 30000, Control::PadRight, false}, // the right stick does nothing
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.axis) + " at " + std::to_string(s.value));
+        source.Handle(PadAxis(4, s.axis, s.value));
+        input.BeginFrame();
+        EXPECT_EQ(input.Held(s.control), s.held) << ControlName(s.control);
+    }
 }
 
 TEST_F(SdlInputSourceTest, FingersAreScaledFromNormalizedToWindowCoordinates) {

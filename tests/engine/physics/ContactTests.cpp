@@ -280,3 +280,40 @@ TEST(Contacts, AFailingHandlerIsLoggedAndTheOthersStillHearIt) {
 }
 
 } // namespace
+
+struct RestingCase {
+    const char* name;
+    bool moved; // placed beside the resting body and then moved onto it, rather than placed on it
+};
+void PrintTo(const RestingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RestingBody : public ::testing::TestWithParam<RestingCase> {};
+
+// A body at rest falls asleep; a collider without a body of its own, placed or moved onto it, still
+// begins its contact (a pack appearing on the standing hero, a flying boss reaching him).
+TEST_P(RestingBody, ABodilessColliderPlacedOrMovedOntoASleepingBodyTouchesIt) {
+    const RestingCase c = GetParam();
+    PhysicsTestKit kit;
+    kit.Box(kit.Object("floor", {0, -0.5f}), {20, 1});
+    engine::GameObject& crate = kit.Object("crate", {0, 0.5f});
+    engine::Rigidbody& body = kit.Body(crate);
+    kit.Box(crate, {1, 1});
+    kit.Steps(120);
+    ASSERT_FALSE(body.IsAwake());
+    kit.events.clear();
+    engine::GameObject& pack = kit.Object("pack", c.moved ? engine::Vec2{5, 0.5f} : engine::Vec2{0, 0.5f});
+    kit.Box(pack, {0.5f, 0.5f}).SetTrigger(true);
+    kit.Record(pack);
+    kit.Steps(2);
+    if (c.moved) {
+        pack.GetTransform().SetPosition(engine::Vec2{0, 0.5f});
+        kit.Steps(2);
+    }
+    EXPECT_EQ(kit.events, (std::vector<std::string>{"pack +trigger crate"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodiless, RestingBody,
+                         ::testing::Values(RestingCase{"placed", false}, RestingCase{"moved", true}),
+                         [](const auto& p) { return std::string(p.param.name); });

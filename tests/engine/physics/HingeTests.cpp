@@ -77,7 +77,7 @@ TEST_P(HingePeriod, SwingsAsAPendulumOfItsLength) {
     }
     ASSERT_GE(crossings.size(), 3u);
     const double period = (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
-    EXPECT_NEAR(period, expected, 0.03 * expected);
+    EXPECT_NEAR(period, expected, 0.01 * expected);
     EXPECT_LT(farthest, 0.02f) << "the hinge lets the ball leave its circle";
     EXPECT_TRUE(p.hinge->Jointed());
 }

@@ -264,5 +264,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"default past float range", R"({"parameters": [{"name": "s", "type": "float",
                       "default": 1e39}], "states": [{"name": "a"}]})",
                       "parameters[0].default", "a number"},
-        BadController{"nested thousands deep", DeepJson, "", "nest too deep"}),
+        BadController{"nested thousands deep", DeepJson, "", "nest too deep"},
+        BadController{"keys not a list", R"({"states": [{"name": "a", "tracks": {}}]})", "states[0].tracks",
+                      "list"},
+        BadController{"unknown keyed property", R"({"states": [{"name": "a", "tracks": [{"property": "colour",
+                      "keys": [[0, 1]]}]}]})",
+                      "states[0].tracks[0].property", "position, scale or rotation"},
+        BadController{"keys out of order", R"({"states": [{"name": "a", "tracks": [{"property": "position",
+                      "keys": [[0, 1, 1], [0.5, 2, 2], [0.5, 3, 3]]}]}]})",
+                      "states[0].tracks[0].keys[2]", "rise"},
+        BadController{"a key narrower than the first", R"({"states": [{"name": "a", "tracks": [{"property":
+                      "scale", "keys": [[0, 1, 1, 1], [1, 2, 2]]}]}]})",
+                      "states[0].tracks[0].keys[1]", "4 numbers"},
+        BadController{"a position key without y", R"({"states": [{"name": "a", "tracks": [{"property":
+                      "position", "keys": [[0, 1]]}]}]})",
+                      "states[0].tracks[0].keys[0]", "[time, x, y]"},
+        BadController{"a key before the clip starts", R"({"states": [{"name": "a", "tracks": [{"property":
+                      "rotation", "keys": [[-1, 90]]}]}]})",
+                      "states[0].tracks[0].keys[0]", "0 to 3600"},
+        BadController{"a key value past the limit", R"({"states": [{"name": "a", "tracks": [{"property":
+                      "rotation", "keys": [[0, 1e300]]}]}]})",
+                      "states[0].tracks[0].keys[0]", "-1e6 to 1e6"},
+        BadController{"a child path with an empty name", R"({"states": [{"name": "a", "tracks": [{"target":
+                      "arm//hand", "property": "rotation", "keys": [[0, 9]]}]}]})",
+                      "states[0].tracks[0].target", "empty names"},
+        BadController{"relative not a flag", R"({"states": [{"name": "a", "tracks": [{"property": "scale",
+                      "relative": 1, "keys": [[0, 1, 1]]}]}]})",
+                      "states[0].tracks[0].relative", "true or false"},
+        BadController{"no keys", R"({"states": [{"name": "a", "tracks": [{"property": "scale",
+                      "keys": []}]}]})",
+                      "states[0].tracks[0].keys", "list of keys"}),
     NameFromWhat());

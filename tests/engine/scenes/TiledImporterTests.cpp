@@ -148,6 +148,22 @@ TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
     EXPECT_EQ(twinObject->GetComponent<Spinner>()->target, a) << "a reference names the object by its id";
 }
 
+// What Tiled saves when a designer edits a member of a template class from the custom types: one
+// property per component, of type "class", naming the component as its property type.
+TEST_F(TiledFixture, AnEditedTemplateClassMemberSetsThatComponentsField) {
+    json saw = {
+        {"id", 3},
+        {"class", "Saw"},
+        {"x", 32},
+        {"y", 16},
+        {"properties",
+         {{{"name", "Spinner"}, {"type", "class"}, {"propertytype", "Spinner"}, {"value", {{"speed", 7}}}}}}};
+    Scene scene(context, "Level9");
+    auto problems = Build(Write(Map({saw})), scene);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_FLOAT_EQ(scene.Find("Saw")->GetComponent<Spinner>()->speed, 7);
+}
+
 struct BadMap {
     const char* name;
     std::function<void(json&)> spoil;
@@ -235,11 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"name", "Spinner.speed"}, {"type", "float"}, {"value", 1e39}}};
                },
                "object 'Blade': field 'speed': 1e+39 is out of range", false},
-        BadMap{"PhysicsLayerPast31",
-               [](json& m) {
-                   m["layers"][0]["properties"] = {{{"name", "layer"}, {"type", "int"}, {"value", 4294967297}}};
-               },
-               "property 'layer' must be from 0 to 31", true},
+        BadMap{
+            "PhysicsLayerPast31",
+            [](json& m) {
+                m["layers"][0]["properties"] = {{{"name", "layer"}, {"type", "int"}, {"value", 4294967297}}};
+            },
+            "property 'layer' must be from 0 to 31", true},
         BadMap{"TileIdPast32Bits", [](json& m) { m["layers"][0]["data"][0] = 4294967297; },
                "tile ids must be whole numbers of 32 bits", true},
         BadMap{"CheckerboardOfTiles", Checkerboard, "runs of tiles", true},
@@ -292,7 +309,7 @@ TEST_P(PlacedTurned, FlipsAndTheTurnedPropertyAreHalfTurns) {
         o["properties"] = {{{"name", "turned"}, {"type", "bool"}, {"value", true}}};
     }
     Scene scene(context, "Level9");
-    auto problems = Build(Write(Map({o})), scene);
+    auto problems = Build(Write(Map(json::array({o}))), scene);
     ASSERT_TRUE(problems.empty()) << problems.front();
     const Transform& t = scene.Find("Roller")->GetTransform();
     const Vec3 left = t.Rotation().Rotate({-1, 0, 0});

@@ -105,5 +105,40 @@ TEST_F(UiTouchWidget, SameNamedButtonsKeepTheirOwnAreasAndABadControlIsReported)
     EXPECT_TRUE(context.log.Contains("touch button 'Broken': control 'touch.sideways' is not a control"));
 }
 
+// The left hand's layout moves each side's buttons to the other side as a group: the arrows keep
+// left before right, the jump and fire buttons keep their order, and the opacity setting scales both
+// the idle and the held opacity.
+TEST_F(UiTouchWidget, TheLeftHandedLayoutSwapsTheSidesAndKeepsEachSidesOrder) {
+    auto add = [&](const char* name, const char* control, float x) {
+        auto* w = scene->CreateObject(name, widget->Object().Parent()).AddComponent<TouchButtonWidget>();
+        w->control = control;
+        w->anchor = w->pivot = {0, 1};
+        w->position = {x, -40};
+        w->size = {120, 120};
+        return w;
+    };
+    TouchButtonWidget* right = add("Right", "touch.right", 200);
+    TouchButtonWidget* fire = add("Fire", "touch.fire", 960);
+    TouchButtonWidget* jump = add("Jump", "touch.jump", 1120);
+    ui.SetTouchStyle({1, 1, true});
+    EXPECT_EQ(fire->Rect().x, 40);
+    EXPECT_EQ(jump->Rect().x, 200);
+    EXPECT_EQ(widget->Rect().x, 960) << "left, now on the right, still left of right";
+    EXPECT_EQ(right->Rect().x, 1120);
+    EXPECT_TRUE(HeldAfterFingerAt(1000, 620)) << "the touch area went with the picture";
+    EXPECT_FALSE(HeldAfterFingerAt(100, 620));
+
+    ui.SetTouchStyle({1, 1.6f, false});
+    EXPECT_EQ(widget->Rect().x, 40);
+    RecordingPainter painter;
+    widget->Draw(painter);
+    ASSERT_EQ(painter.calls.size(), 1u);
+    EXPECT_NEAR(painter.calls[0].color.a, widget->color.a * widget->idleOpacity * 1.6f, 1e-4);
+    ui.SetTouchStyle({1, 4, false});
+    painter.calls.clear();
+    widget->Draw(painter);
+    EXPECT_LE(painter.calls[0].color.a, 1.0f);
+}
+
 } // namespace
 } // namespace engine::uitest

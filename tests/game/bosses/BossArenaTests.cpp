@@ -1,13 +1,17 @@
 #include "game/HeadlessGame.hpp"
 
 #include "engine/core/PlacementCheck.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 #include "game/bosses/Boss1.hpp"
 #include "game/bosses/BossLevelManager.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Both spellings of the first boss's scene reach the one arena, which holds the boss with its whole
 // path and an ammunition supply with somewhere to put packs.
@@ -57,3 +61,43 @@ INSTANTIATE_TEST_SUITE_P(Scenes, StarInScene,
                                            StarSceneCase{"levelBoss2", true},
                                            StarSceneCase{"Level15", false}),
                          [](const auto& p) { return std::string(p.param.scene); });
+
+// Effects draw from their own stream: a burst on every frame leaves the boss's drops and the packs'
+// points where a quiet run has them, so a recorded boss demo survives a change to an effect.
+TEST(BossArena, EffectsDoNotMoveTheDropsOrThePacks) {
+    auto run = [](bool bursts) {
+        HeadlessGame game("arena-effects", 7);
+        EXPECT_TRUE(game.engine->LoadScene("LevelBoss1").empty());
+        engine::Scene& arena = *game.engine->ActiveScene();
+        std::vector<std::string> seen;
+        while (game.Now() < 21) {
+            game.engine->RunFrame();
+            if (bursts) {
+                for (const auto& o : arena.Objects()) {
+                    if (auto* effect = o->GetComponent<engine::ParticleSystem>();
+                        effect && o->ActiveInHierarchy()) {
+                        effect->Play();
+                    }
+                }
+            }
+            for (const auto& o : arena.Objects()) {
+                if (!o->Removed() && o->Name().ends_with("(Clone)") &&
+                    std::find(seen.begin(), seen.end(), o->Name() + std::to_string(o->Id())) == seen.end()) {
+                    const engine::Vec3 p = o->GetTransform().Position();
+                    seen.push_back(o->Name() + std::to_string(o->Id()));
+                    seen.push_back(o->Name() + " at " + std::to_string(p.x));
+                }
+            }
+        }
+        std::vector<std::string> placed;
+        for (const auto& s : seen) {
+            if (s.find(" at ") != std::string::npos) {
+                placed.push_back(s);
+            }
+        }
+        return placed;
+    };
+    const auto quiet = run(false);
+    EXPECT_GE(quiet.size(), 7u); // four packs and at least three drops
+    EXPECT_EQ(run(true), quiet);
+}

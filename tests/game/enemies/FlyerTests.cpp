@@ -1,11 +1,13 @@
 #include "FlyerKit.hpp"
 
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/enemies/EnemyOrientation.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -286,10 +288,9 @@ TEST(Hive, AShotEndsItOutsideBossModeOnly) {
 // 0.2 s, releases a bee, a second one 1 s later, and hides.
 TEST(Hive, BossModeBurstsOnLanding) {
     FlyerKit kit;
-    engine::GameObject& obj = kit.Place("BeeHome", {0, 3});
+    engine::GameObject& obj = kit.Place("BeeHomeBoss", {0, 3});
     auto& hive = *obj.GetComponent<game::BeeHomeControl>();
-    hive.isInBoss = true;
-    obj.AddComponent<engine::Rigidbody>()->gravityScale = 0;
+    obj.GetComponent<engine::Rigidbody>()->gravityScale = 0; // held up until the boss lets it fall
     kit.HoldHero({0.5f, 8});
     kit.Seconds(1);
     EXPECT_EQ(kit.Bees(), 0u);
@@ -376,3 +377,129 @@ TEST(Ball, EveryShotKillsAgainAndItFallsPulsing) {
     touch.Press(engine::Control::KeyRight);
     ASSERT_TRUE(touch.RunUntil([&] { return touch.hero->IsBleed(); }, 2));
 }
+
+// ---- level check -----------------------------------------------------------------------------------
+
+struct FlyerPlacementCase {
+    const char* name;
+    std::function<engine::GameObject&(FlyerKit&)> place;
+    const char* problem; // a piece of the one problem reported, or "" for none
+};
+void PrintTo(const FlyerPlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FlyerPlacement : public ::testing::TestWithParam<FlyerPlacementCase> {};
+
+// What makes a flyer useless as placed is reported with its field; the templates as shipped pass.
+TEST_P(FlyerPlacement, ReportsWhatMakesItUseless) {
+    const FlyerPlacementCase c = GetParam();
+    FlyerKit kit(false);
+    engine::GameObject& placed = c.place(kit);
+    std::vector<std::string> problems;
+    engine::PlacementCheck check("Level16.tmj", problems);
+    for (const auto& component : placed.Components()) {
+        component->CheckPlacement(check);
+    }
+    if (std::string(c.problem).empty()) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FlyerPlacement,
+    ::testing::Values(FlyerPlacementCase{"batInItsBox",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBat({0, 3}, -1, 1, 2, 4, 0.05f, 0.05f).Object();
+                                         },
+                                         ""},
+                      FlyerPlacementCase{"batWithAnEmptyXRange",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBat({0, 3}, 1, 1, 2, 4, 0.05f, 0).Object();
+                                         },
+                                         "field 'minX'"},
+                      FlyerPlacementCase{"batStillAlongX",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBat({0, 3}, 1, 1, 2, 4, 0, 0.05f).Object();
+                                         },
+                                         ""},
+                      FlyerPlacementCase{"bee",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBee({0, 3}).Object();
+                                         },
+                                         ""},
+                      FlyerPlacementCase{"solidBee",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             auto& bee = k.AddBee({0, 3});
+                                             bee.Object().GetComponent<engine::BoxCollider>()->SetTrigger(
+                                                 false);
+                                             return bee.Object();
+                                         },
+                                         "must be a trigger"},
+                      FlyerPlacementCase{"hiveWithoutBees",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             auto& hive = k.AddHive({0, 3});
+                                             hive.beeMonster = {};
+                                             return hive.Object();
+                                         },
+                                         "field 'beeMonster'"},
+                      FlyerPlacementCase{"ballWithCrossedHeights",
+                                         [](FlyerKit& k) -> engine::GameObject& {
+                                             return k.AddBall({0, 3}, 4, 2, 0.05f).Object();
+                                         },
+                                         "field 'minY'"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct FlyerReachCase {
+    const char* name;
+    std::function<void(FlyerKit&)> place;
+    engine::Vec2 post; // a checkpoint's feet (its box is 1 wide, 2.5 high)
+    bool refused;
+};
+void PrintTo(const FlyerReachCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FlyerReach : public ::testing::TestWithParam<FlyerReachCase> {};
+
+// A respawn post stays out of a bat's box, a ball's column and the hive's release zone, which
+// reaches 4 units either side of it at any height.
+TEST_P(FlyerReach, CheckpointsStandClearOfIt) {
+    const FlyerReachCase c = GetParam();
+    FlyerKit kit(false);
+    c.place(kit);
+    kit.Place("Checkpoint", c.post).SetName("Checkpoint");
+    std::vector<std::string> problems;
+    engine::PlacementCheck("Level16.tmj", problems).Run(*kit.scene);
+    if (!c.refused) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("object 'Checkpoint': stands inside the reach of enemy"), std::string::npos)
+        << problems[0];
+}
+
+namespace {
+void Hive(FlyerKit& k) {
+    k.AddHive({10, 6}); // releases while the hero is at x 6 to 14
+}
+void BatBox(FlyerKit& k) {
+    k.AddBat({8, 5}, 6, 10, 4, 6, 0.05f, 0.05f); // body 0.8 wide, 0.125 to 0.675 above its origin
+}
+void BallColumn(FlyerKit& k) {
+    k.AddBall({20, 4}, 3, 6, 0.05f); // box 0.8 about its centre
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FlyerReach,
+                         ::testing::Values(FlyerReachCase{"nearTheHive", Hive, {13.6f, 0}, true},
+                                           FlyerReachCase{"pastTheHivesReach", Hive, {14.6f, 0}, false},
+                                           FlyerReachCase{"underTheBatsBox", BatBox, {10.8f, 2}, true},
+                                           FlyerReachCase{"besideTheBatsBox", BatBox, {11, 0}, false},
+                                           FlyerReachCase{"underTheBall", BallColumn, {20, 0}, false},
+                                           FlyerReachCase{"besideTheBall", BallColumn, {20.8f, 1}, true}),
+                         [](const auto& p) { return std::string(p.param.name); });

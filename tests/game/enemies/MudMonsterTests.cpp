@@ -158,6 +158,7 @@ TEST(MudCrawler, PlacedInsideItsRectangleSticksAtTheEdge) {
 TEST(MudMonster, TouchHurtsTowardsTheRightEvenWhileDying) {
     GroundEnemyKit kit;
     auto& m = kit.AddMudWalker(0, -5, 5);
+    const engine::GameObject* body = &m.Object(); // compared once the walker is gone, never read
     kit.Frames(1); // started: it has found the hero
     kit.PlaceHero({At(m).x - 0.5f, 0}, {3, 0});
     ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->IsBleed(); }, 0.5));
@@ -179,7 +180,7 @@ TEST(MudMonster, TouchHurtsTowardsTheRightEvenWhileDying) {
     EXPECT_EQ(kit.control->Blood(), 1);
     EXPECT_LE(m.GetTransform().Position().y, y); // falls, never hops
     kit.Seconds(1.5);
-    EXPECT_TRUE(kit.Gone(&m.Object()));
+    EXPECT_TRUE(kit.Gone(body));
 }
 
 TEST(MudMonster, UndyingTouchKillsIt) {

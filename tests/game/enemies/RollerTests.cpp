@@ -252,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Roller, ShotRollerFallsRollingAndStillCharges) {
     GroundEnemyKit kit;
     auto& r = kit.AddRoller(5);
+    const engine::GameObject* body = &r.Object(); // compared once the roller is gone, never read
     kit.HoldHero({-20, 8});
     kit.AddBox("Spikes", "Huc", {2.0f, 0.5f}, {0.5f, 1}, true);
     kit.Seconds(1.2);
@@ -275,5 +276,5 @@ TEST(Roller, ShotRollerFallsRollingAndStillCharges) {
     EXPECT_TRUE(r.isStartSpecial);
     EXPECT_EQ(kit.Kills(), 1);
     kit.Seconds(1.5);
-    EXPECT_TRUE(kit.Gone(&r.Object()));
+    EXPECT_TRUE(kit.Gone(body));
 }

@@ -77,7 +77,8 @@ TEST_P(PlayerJumps, GroundJumpIs13AirJumpIs12AndAThirdPressDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(UpArrowAndTouchButton, PlayerJumps,
                          ::testing::Values(JumpCase{"UpArrow", Control::KeyUp},
-                                           JumpCase{"TouchJump", Control::TouchJump}),
+                                           JumpCase{"TouchJump", Control::TouchJump},
+                                           JumpCase{"PadJump", Control::PadJump}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PlayerJumps, ClingOnAWallCountsAsGroundAndJumpsAt14) {

@@ -259,8 +259,16 @@ TEST_P(DeadHeroJump, TheAirJumpIsRefusedWhileFallingOutOfTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UpArrowAndTouchButton, DeadHeroJump,
-                         ::testing::Values(Control::KeyUp, Control::TouchJump), [](const auto& param) {
-                             return param.param == Control::KeyUp ? "UpArrow" : "TouchJump";
+                         ::testing::Values(Control::KeyUp, Control::TouchJump, Control::PadJump),
+                         [](const auto& param) -> std::string {
+                             switch (param.param) {
+                             case Control::KeyUp:
+                                 return "UpArrow";
+                             case Control::TouchJump:
+                                 return "TouchJump";
+                             default:
+                                 return "PadJump";
+                             }
                          });
 
 // ---- the stomp bounce -----------------------------------------------------------------------------

@@ -1,0 +1,52 @@
+# The installed layout: the program in bin/, its assets in share/fernhop/ (what the source tree
+# holds under assets/, and what the build makes, under built/), the desktop entry, the icon and the
+# AppStream metadata where desktops look for them. The program finds share/fernhop/ beside itself.
+include(GNUInstallDirs)
+
+set(FERNHOP_APP_ID com.fernhop.game)
+set(fernhop_share ${CMAKE_INSTALL_DATADIR}/fernhop)
+
+install(TARGETS fernhop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/animators ${PROJECT_SOURCE_DIR}/assets/levels
+                  ${PROJECT_SOURCE_DIR}/assets/scenes ${PROJECT_SOURCE_DIR}/assets/templates
+        DESTINATION ${fernhop_share}/assets
+        PATTERN "CMakeLists.txt" EXCLUDE
+        PATTERN "*.md" EXCLUDE
+        PATTERN "*.tiled-*" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/config.json DESTINATION ${fernhop_share}/assets)
+install(FILES ${PROJECT_BINARY_DIR}/assets/atlas.png ${PROJECT_BINARY_DIR}/assets/atlas.json
+              ${PROJECT_BINARY_DIR}/assets/fernhop.png
+        DESTINATION ${fernhop_share}/built)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/audio/ DESTINATION ${fernhop_share}/built/audio
+        FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg" PATTERN "clips.json"
+        PATTERN "CMakeFiles" EXCLUDE)
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${FERNHOP_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_BINARY_DIR}/assets/fernhop.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${FERNHOP_APP_ID}.metainfo.xml
+               ${PROJECT_BINARY_DIR}/packaging/${FERNHOP_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${FERNHOP_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# cpack -G DEB: a Debian package whose library dependencies dpkg-shlibdeps reads from the program.
+set(CPACK_PACKAGE_NAME fernhop)
+set(CPACK_PACKAGE_VENDOR "Fernhop")
+set(CPACK_PACKAGE_CONTACT "Fernhop developers <dev@fernhop.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Side-scrolling 2D platform game")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+# An install into a fresh prefix, then a level run headless from there (tests/install/).
+if(FERNHOP_TESTS AND FERNHOP_ASSETS)
+  add_test(NAME InstallTree.RunsALevelFromTheInstalledAssets
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test
+                   -P ${PROJECT_SOURCE_DIR}/tests/install/InstallAndRun.cmake)
+endif()

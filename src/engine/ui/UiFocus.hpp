@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/core/Math.hpp"
+#include "engine/render/ScreenRect.hpp"
+
+#include <vector>
+
+namespace engine {
+
+class Input;
+class UiButton;
+class UiPainter;
+
+// Menus without a pointer: a focus on one of the buttons a press could reach, moved by the arrows,
+// the d-pad or the stick to the nearest button that way; Enter or a pad's south button presses it,
+// and Escape, Start or (while a menu is up) the east button press the screen's back button. The
+// focus is drawn once a key or pad moves or presses it, and hidden again when a pointer goes down.
+class UiFocus {
+public:
+    struct Target {
+        UiButton* button = nullptr;
+        ScreenRect rect;
+    };
+    enum class Command { None, Left, Right, Up, Down, Press, Back };
+
+    // What this frame's input asks of the menus; `menuShown` says whether any focusable button is up.
+    static Command Read(const Input& input, bool menuShown);
+
+    // Keeps the focus on a button that is still reachable, else puts it on the first one.
+    void Refresh(const std::vector<Target>& targets);
+    // Moves the focus; returns the button to press for Press, else null.
+    UiButton* Apply(Command command, const std::vector<Target>& targets);
+
+    UiButton* Focused() const { return focused; }
+    bool Shown() const { return shown && focused; }
+    void Hide() { shown = false; }
+    // Forgets a button that goes away.
+    void Forget(const UiButton& button);
+    void Draw(UiPainter& painter, const std::vector<Target>& targets) const;
+
+private:
+    UiButton* focused = nullptr;
+    bool shown = false;
+};
+
+} // namespace engine

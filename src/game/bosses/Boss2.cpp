@@ -1,0 +1,155 @@
+#include "game/bosses/Boss2.hpp"
+
+#include "engine/core/PlacementCheck.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/store/ProgressStore.hpp"
+#include "game/blocks/CoinItemController.hpp"
+#include "game/enemies/EnemyContact.hpp"
+#include "game/enemies/EnemyOrientation.hpp"
+#include "game/level/AudioController.hpp"
+#include "game/level/GameController.hpp"
+#include "game/level/GameDataController.hpp"
+#include "game/player/PlayerController.hpp"
+
+namespace game {
+
+namespace {
+constexpr double FlashStep = 0.02;      // s of each half of a red flash
+constexpr int Flashes = 5;              // red flashes per hit
+constexpr engine::Vec2 DeathHop{0, 50}; // force added once as it dies
+constexpr float DeathGravity = 3;       // gravity scale of its fall
+constexpr int HeroHurtLayer = 10;       // the hero's layer while hurt, which enemies pass by
+constexpr int RewardPasses = 300;       // passes after the first: 301 coins in all
+constexpr int FlyingCoinEvery = 10;     // passes per flying coin
+constexpr double RewardStep = 0.001;    // s between passes (a frame in practice)
+constexpr int FlyingCoinOrder = 5;      // order in the "Control" sorting layer
+} // namespace
+
+void Boss2::Fields(engine::FieldVisitor& v) {
+    v.Field("coinBox", coinBox);
+    v.Field("coinItem", coinItem);
+    v.Field("blood", blood);
+}
+
+void Boss2::CheckPlacement(engine::PlacementCheck& check) const {
+    if (coinBox == nullptr) {
+        check.Problem(Object(), "coinBox", "is not set: the reward's coins fly from it");
+    }
+    if (coinItem.Empty()) {
+        check.Problem(Object(), "coinItem", "names no template for the reward's flying coins");
+    }
+    if (blood < 1) {
+        check.Problem(Object(), "blood", "must be at least 1: the boss would never die of a hit");
+    }
+    if (Object().GetScene().FindObjectOfType<PlayerController>(true) == nullptr) {
+        check.Problem(Object(), "", "the scene has no hero (PlayerController) for the boss to find");
+    }
+}
+
+void Boss2::Start() {
+    player = EnemyContact::FindHero(Object());
+    animator = GetComponent<engine::Animator>();
+    sprite = GetComponent<engine::SpriteRenderer>();
+}
+
+void Boss2::OnTriggerEnter(const engine::Contact& contact) {
+    if (EnemyContact::IsBullet(contact)) {
+        EnemyContact::DeactivateBullet(contact);
+        --blood;
+        if (blood <= 0 && !isDie) {
+            Die();
+        }
+        EnemyContact::BulletImpact(GameController::Instance(GetScene()), GetTransform());
+        StartSequence(HitFlash());
+    }
+    HurtHero(contact);
+}
+
+void Boss2::OnCollisionEnter(const engine::Contact& contact) {
+    HurtHero(contact);
+}
+
+void Boss2::HurtHero(const engine::Contact& contact) {
+    // A dead boss hurts nobody: the hero must not lose his last heart during the victory.
+    if (isDie || player == nullptr || !EnemyContact::IsHero(contact)) {
+        return;
+    }
+    EnemyContact::HurtHero(contact, *player, EnemyOrientation::KnockBackDirection(GetTransform()));
+}
+
+engine::Task Boss2::HitFlash() {
+    for (int i = 0; i < Flashes; ++i) {
+        co_await engine::WaitSeconds(FlashStep);
+        if (sprite != nullptr) {
+            sprite->color = {1, 0, 0, 1};
+        }
+        co_await engine::WaitSeconds(FlashStep);
+        if (sprite != nullptr) {
+            sprite->color = {1, 1, 1, 1};
+        }
+    }
+}
+
+void Boss2::Die() {
+    if (AudioController* audio = AudioController::Instance()) {
+        audio->PlayerKillBoss();
+    }
+    isDie = true;
+    if (animator != nullptr) {
+        animator->SetBool("isDie", true);
+        animator->SetBool("isAttack", false);
+    }
+    auto* body = GetComponent<engine::Rigidbody>();
+    if (body == nullptr) {
+        body = Object().AddComponent<engine::Rigidbody>();
+    }
+    // Alive it is carried by its clips; dead it falls.
+    body->SetKinematic(false);
+    body->AddForce(DeathHop);
+    body->SetGravityScale(DeathGravity);
+    if (player != nullptr) {
+        player->Object().SetLayer(HeroHurtLayer);
+        player->Spare();
+    }
+    StartSequence(Victory());
+}
+
+engine::Task Boss2::Victory() {
+    for (int i = 0;; ++i) {
+        if (Context().store != nullptr && Context().store->GetInt("Boss2", 0) != 1) {
+            Context().store->SetInt("Boss2", 1);
+        }
+        if (coinBox != nullptr) {
+            coinBox->SetActive(true);
+        }
+        co_await engine::WaitSeconds(RewardStep);
+        if (GameDataController* data = GameDataController::Instance(GetScene())) {
+            data->AddCoin(1);
+        }
+        if (i % FlyingCoinEvery == 0 && coinBox != nullptr && !coinItem.Empty()) {
+            if (engine::GameObject* coin = Instantiate(coinItem, coinBox->GetTransform().Position())) {
+                if (auto* picture = coin->GetComponent<engine::SpriteRenderer>()) {
+                    picture->sortingLayer = "Control";
+                    picture->orderInLayer = FlyingCoinOrder;
+                }
+                if (auto* item = coin->GetComponent<CoinItemController>()) {
+                    item->IsCollected(true);
+                }
+            }
+        }
+        if (i == RewardPasses) {
+            break;
+        }
+    }
+    if (coinBox != nullptr) {
+        coinBox->SetActive(false);
+    }
+    if (GameController* flow = GameController::Instance(GetScene())) {
+        flow->WinGame();
+    }
+}
+
+} // namespace game
