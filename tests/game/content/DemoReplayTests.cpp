@@ -43,6 +43,7 @@ const std::map<int, Route> Routes = {
     {6, {.boot = true, .undying = true}},
     {7, {}},
     {16, {.boot = true}},
+    {17, {.magnet = true, .boot = true}},
 };
 
 struct Demo {
