@@ -44,6 +44,7 @@ const std::map<int, Route> Routes = {
     {7, {}},
     {16, {.boot = true}},
     {17, {.magnet = true, .boot = true}},
+    {18, {.boot = true}},
 };
 
 struct Demo {
