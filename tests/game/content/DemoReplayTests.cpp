@@ -45,6 +45,7 @@ const std::map<int, Route> Routes = {
     {16, {.boot = true}},
     {17, {.magnet = true, .boot = true}},
     {18, {.boot = true}},
+    {19, {.boot = true}},
 };
 
 struct Demo {

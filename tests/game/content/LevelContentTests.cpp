@@ -77,7 +77,7 @@ TEST_P(ShippedLevel, HoldsEveryKindOfCollectibleBlockAndEnemy) {
 INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel, ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7"),
                          [](const auto& param) { return param.param; });
 
-INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel, ::testing::Values("Level16", "Level17", "Level18"),
+INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel, ::testing::Values("Level16", "Level17", "Level18", "Level19"),
                          [](const auto& param) { return param.param; });
 
 } // namespace
