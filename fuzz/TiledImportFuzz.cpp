@@ -7,6 +7,8 @@
 #include "engine/scenes/TiledImporter.hpp"
 #include "game/GameComponents.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -264,8 +264,8 @@ void Scene::FixedStep() {
     t.inFixedStep = true;
     std::vector<Component*> snapshot = live;
     for (Component* c : snapshot) {
-        if (c->started && !c->removed && c->enabled && !c->owner->removed && &c->owner->GetScene() == this &&
-            c->owner->ActiveInHierarchy()) {
+        if ((c->steps & Component::FixedUpdateStep) && c->started && !c->removed && c->enabled &&
+            !c->owner->removed && &c->owner->GetScene() == this && c->owner->ActiveInHierarchy()) {
             GuardedCall(context->log, *c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
     }
@@ -289,8 +289,8 @@ void Scene::StartAndUpdate() {
         }
     }
     for (Component* c : snapshot) {
-        if (c->started && !c->removed && c->enabled && !c->owner->removed && here(c) &&
-            c->owner->ActiveInHierarchy()) {
+        if ((c->steps & Component::UpdateStep) && c->started && !c->removed && c->enabled &&
+            !c->owner->removed && here(c) && c->owner->ActiveInHierarchy()) {
             GuardedCall(context->log, *c, "Update", [c] { c->Update(); });
         }
     }

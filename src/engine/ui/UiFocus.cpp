@@ -43,6 +43,18 @@ const UiFocus::Target* FirstTarget(const std::vector<UiFocus::Target>& targets) 
 
 } // namespace
 
+bool UiFocus::Asked(const Input& input) {
+    for (Control c :
+         {Control::KeyEscape, Control::PadStart, Control::PadBack, Control::KeyEnter, Control::PadJump,
+          Control::KeyLeft, Control::PadLeft, Control::KeyRight, Control::PadRight, Control::KeyUp,
+          Control::PadUp, Control::KeyDown, Control::PadDown}) {
+        if (input.WentDown(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 UiFocus::Command UiFocus::Read(const Input& input, bool menuShown) {
     auto any = [&](Control a, Control b) { return input.WentDown(a) || input.WentDown(b); };
     if (input.WentDown(Control::KeyEscape) || input.WentDown(Control::PadStart) ||
@@ -84,9 +96,14 @@ UiButton* UiFocus::Apply(Command command, const std::vector<Target>& targets) {
     if (!focused || command == Command::None || command == Command::Back) {
         return nullptr;
     }
+    const bool wasShown = shown;
     shown = true;
     if (command == Command::Press) {
         return focused;
+    }
+    // The first arrow only shows where the focus is.
+    if (!wasShown) {
+        return nullptr;
     }
     auto from =
         std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.button == focused; });

@@ -14,7 +14,8 @@ class UiPainter;
 // Menus without a pointer: a focus on one of the buttons a press could reach, moved by the arrows,
 // the d-pad or the stick to the nearest button that way; Enter or a pad's south button presses it,
 // and Escape, Start or (while a menu is up) the east button press the screen's back button. The
-// focus is drawn once a key or pad moves or presses it, and hidden again when a pointer goes down.
+// focus is drawn once a key or pad asks for it (the first arrow only shows it), and hidden again
+// when a pointer goes down; until then the menus cost nothing per frame.
 class UiFocus {
 public:
     struct Target {
@@ -25,6 +26,8 @@ public:
 
     // What this frame's input asks of the menus; `menuShown` says whether any focusable button is up.
     static Command Read(const Input& input, bool menuShown);
+    // Whether any key or pad button of the menus went down this frame.
+    static bool Asked(const Input& input);
 
     // Keeps the focus on a button that is still reachable, else puts it on the first one.
     void Refresh(const std::vector<Target>& targets);
@@ -33,6 +36,9 @@ public:
 
     UiButton* Focused() const { return focused; }
     bool Shown() const { return shown && focused; }
+    // Keys or a pad have been steering the menus since the last pointer press: the focus follows
+    // each new menu, even after the one it was on went away.
+    bool Steering() const { return shown; }
     void Hide() { shown = false; }
     // Forgets a button that goes away.
     void Forget(const UiButton& button);

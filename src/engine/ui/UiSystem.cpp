@@ -208,7 +208,11 @@ UiButton* UiSystem::BackButton() {
 }
 
 void UiSystem::RunMenuKeys() {
-    if (!context.input || overlays.IsModal()) {
+    if (!context.input || (!focus.Steering() && !UiFocus::Asked(*context.input))) {
+        return;
+    }
+    if (overlays.IsModal()) {
+        RunOverlayKeys(UiFocus::Read(*context.input, true));
         return;
     }
     std::vector<UiFocus::Target> targets = FocusTargets();
@@ -221,6 +225,21 @@ void UiSystem::RunMenuKeys() {
     }
     if (UiButton* pressed = focus.Apply(command, targets)) {
         PressNow(*pressed);
+    }
+}
+
+// A service's screen over the game: Enter or south take its first choice (close, buy), Escape, Start
+// or east its last (close, skip, cancel). A rewarded video is only skipped on purpose, by backing out.
+void UiSystem::RunOverlayKeys(UiFocus::Command command) {
+    std::vector<ServiceOverlays::ShownControl> shown = overlays.Controls();
+    if (shown.empty()) {
+        return;
+    }
+    if (command == UiFocus::Command::Back) {
+        overlays.Activate(shown.back().control);
+    } else if (command == UiFocus::Command::Press &&
+               overlays.Current() != ServiceOverlays::Modal::RewardedVideo) {
+        overlays.Activate(shown.front().control);
     }
 }
 

@@ -132,6 +132,7 @@ private:
     void RecountHeld(UiButton& button);
     void RefreshServices();
     void RunMenuKeys();
+    void RunOverlayKeys(UiFocus::Command command);
     // The uncovered button marked as the screen's back button, topmost first.
     UiButton* BackButton();
     void PressNow(UiButton& button);

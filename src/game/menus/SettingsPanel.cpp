@@ -52,12 +52,17 @@ void SettingsPanel::Start() {
     Show(Current());
 }
 
+void SettingsPanel::Update() {
+    if (panel && panel->ActiveSelf()) {
+        Show(Current());
+    }
+}
+
 engine::PlayerSettings SettingsPanel::Current() const {
     return Context().store ? engine::PlayerSettings::Load(*Context().store) : engine::PlayerSettings{};
 }
 
 void SettingsPanel::Open() {
-    // Full screen may have been toggled by its key since the panel last showed.
     Show(Current());
     if (panel) {
         panel->SetActive(true);

@@ -27,6 +27,8 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
     void Start() override;
+    // While open, the labels follow what changes elsewhere (F11 and Alt+Enter toggle full screen).
+    void Update() override;
 
     void Open();
     void Close();

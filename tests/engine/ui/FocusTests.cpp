@@ -39,18 +39,17 @@ TEST_F(UiFocusTest, ArrowsAndThePadMoveToTheNearestButtonThatWay) {
         const char* lands;
     };
     const Step steps[] = {
-        {Control::KeyDown, "Left"}, // from Top: Left, Mid and Right are all below; Mid is nearest
-        {Control::KeyDown, "Low"},  // ... so the first step really lands on Mid, checked below
-        {Control::KeyUp, "Mid"},    {Control::KeyLeft, "Left"},   {Control::KeyLeft, "Left"}, // no further
-        {Control::PadRight, "Mid"}, {Control::PadRight, "Right"}, {Control::PadUp, "Top"},
-        {Control::PadDown, "Mid"},
+        {Control::KeyDown, "Mid"},  {Control::KeyDown, "Low"},    {Control::KeyUp, "Mid"},
+        {Control::KeyLeft, "Left"}, {Control::KeyLeft, "Left"},   // no further
+        {Control::PadRight, "Mid"}, {Control::PadRight, "Right"}, // Right sits a little lower: same row
+        {Control::PadUp, "Top"},    {Control::PadDown, "Mid"},
     };
-    EXPECT_EQ(Focused(), "Top") << "reading order: the top row first";
+    Frame();
     EXPECT_FALSE(ui.Focus().Shown()) << "no focus is drawn until a key asks for it";
     Key(Control::KeyDown);
-    EXPECT_EQ(Focused(), "Mid");
+    EXPECT_EQ(Focused(), "Top") << "the first arrow shows the focus where it starts: the top row first";
     EXPECT_TRUE(ui.Focus().Shown());
-    for (std::size_t i = 1; i < std::size(steps); ++i) {
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
         Key(steps[i].control);
         EXPECT_EQ(Focused(), steps[i].lands) << "step " << i << " " << ControlName(steps[i].control);
     }
@@ -87,6 +86,7 @@ TEST_F(UiFocusTest, EnterAndTheSouthButtonPressTheFocusedButtonAsATapWould) {
 
 TEST_F(UiFocusTest, APointerHidesTheFocusAndItIsDrawnAsAFrameRoundTheButton) {
     Key(Control::KeyDown);
+    Key(Control::KeyDown);
     RecordingPainter painter;
     ui.Draw(painter);
     int frameRects = 0;
@@ -117,6 +117,7 @@ TEST_F(UiFocusTest, ADimmedPanelKeepsTheFocusAndBackOnItsOwnButtons) {
     Frame();
     std::vector<UiFocus::Target> targets = ui.FocusTargets();
     ASSERT_EQ(targets.size(), 2u);
+    Key(Control::KeyUp);
     EXPECT_EQ(Focused(), "Yes");
     Key(Control::KeyUp);
     EXPECT_EQ(Focused(), "Yes") << "nothing under the dim can be reached";

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "UiTestKit.hpp"
 
 #include "engine/services/LocalAdService.hpp"
@@ -18,11 +19,6 @@ using OverlayControl = ServiceOverlays::Control;
 class UiOverlays : public UiFixture {
 protected:
     UiOverlays() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("fernhop-ui-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         ServicesConfig config;
         config.dataFolder = folder;
         config.products = {{"coins_500", "0.99"}};
@@ -38,7 +34,6 @@ protected:
     ~UiOverlays() override {
         scene.reset();
         services.reset();
-        std::filesystem::remove_all(folder);
     }
 
     Vec2 ControlCentre(OverlayControl control) {
@@ -60,7 +55,8 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
-    std::filesystem::path folder;
+    TempFolder temp{"ui"};
+    std::filesystem::path folder = temp.Path();
     std::unique_ptr<Services> services;
 };
 
@@ -124,6 +120,36 @@ TEST_F(UiOverlays, ThePurchaseConfirmationBuysOrCancels) {
     Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"bought coins_500", "failed coins_500"}));
     EXPECT_EQ(clicks["Game"], 0);
+}
+
+TEST_F(UiOverlays, KeysAndPadsAnswerEveryServiceScreen) {
+    std::vector<std::string> events;
+    services->Purchases().onPurchaseCompleted.Subscribe(
+        [&](const std::string&) { events.push_back("bought"); });
+    services->Purchases().onPurchaseFailed.Subscribe(
+        [&](const std::string&, const std::string&) { events.push_back("cancelled"); });
+    services->Ads().onRewardSkipped.Subscribe([&] { events.push_back("skipped"); });
+    services->Ads().onInterstitialClosed.Subscribe([&] { events.push_back("closed"); });
+    auto key = [&](Control c) {
+        input.SetControl(c, true);
+        Frame();
+        input.SetControl(c, false);
+        Frame();
+    };
+
+    services->Purchases().Purchase("coins_500");
+    key(Control::KeyEnter);
+    services->Purchases().Purchase("coins_500");
+    key(Control::PadBack);
+    services->Ads().ShowRewardedVideo();
+    key(Control::PadJump); // pressing on does not throw the reward away
+    EXPECT_EQ(ui.Overlays().Current(), Modal::RewardedVideo);
+    key(Control::KeyEscape);
+    services->Ads().ShowInterstitial();
+    key(Control::PadStart);
+    EXPECT_EQ(events, (std::vector<std::string>{"bought", "cancelled", "skipped", "closed"}));
+    EXPECT_FALSE(ui.OverlayShowing());
+    EXPECT_EQ(clicks["Game"], 0) << "the keys went to the service's screen, not the game below";
 }
 
 TEST_F(UiOverlays, TheLeaderboardScreenShowsEachBoardsScoresAndCloses) {
@@ -201,8 +227,9 @@ TEST_F(UiOverlays, TheBannerAndTheShareNoticeShowWithoutTakingThePointer) {
 TEST(UiOverlaysHeadless, ScriptedServicesShowNothingAndDrawingIsSafe) {
     EngineContext context;
     context.log.SetEchoLevel(Log::Level::Error);
+    TempFolder folder("ui-headless");
     ServicesConfig config;
-    config.dataFolder = std::filesystem::temp_directory_path();
+    config.dataFolder = folder.Path();
     auto services = Services::CreateHeadless(config, ServiceScript{}, context.log);
     context.services = services.get();
     UiSystem ui(context);

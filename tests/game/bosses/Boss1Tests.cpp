@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, Boss1GiveUp,
 TEST(Boss1, TheTenthHitKillsItOnceAndPaysOneHundredAndOneCoins) {
     BossKit kit;
     auto& boss = kit.AddBoss({4, 5}, {{4, 5}}, {{4, 5}, {6, 5}});
+    const engine::GameObject* bossBody = &boss.Object(); // compared once it is gone, never read
     kit.Frames(2);
     for (int hit = 1; hit <= 9; ++hit) {
         kit.Shoot(boss);
@@ -188,7 +189,7 @@ TEST(Boss1, TheTenthHitKillsItOnceAndPaysOneHundredAndOneCoins) {
     EXPECT_EQ(kit.engine->Store().GetInt("Boss1", 0), 1);
     EXPECT_EQ(kit.Kills(), 1);
     EXPECT_FALSE(box->ActiveSelf());
-    EXPECT_TRUE(kit.Gone(&boss.Object()));
+    EXPECT_TRUE(kit.Gone(bossBody));
     kit.Seconds(2);
     EXPECT_EQ(kit.data->Coin(), 101);
 }

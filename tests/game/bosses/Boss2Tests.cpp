@@ -228,3 +228,21 @@ INSTANTIATE_TEST_SUITE_P(Ranges, Boss2DropRange,
                          [](const ::testing::TestParamInfo<DropRangeCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// The arena's supply hands out packs that stay where they appear, on a ledge above the floor.
+TEST(Boss2, TheArenasSupplyPacksStayWhereTheyAppear) {
+    BossKit kit(false, false);
+    auto& ammo = kit.AddAmmo({{5, 5.4f}});
+    ammo.bullet = engine::TemplateRef{"StillBulletPack"};
+    kit.Frames(1);
+    engine::GameObject* pack = nullptr;
+    ASSERT_TRUE(kit.RunUntil(
+        [&] {
+            auto packs = kit.Named("StillBulletPack(Clone)");
+            pack = packs.empty() ? nullptr : packs.front();
+            return pack != nullptr;
+        },
+        6));
+    kit.Seconds(2);
+    EXPECT_FLOAT_EQ(pack->GetTransform().Position().y, 5.4f);
+}

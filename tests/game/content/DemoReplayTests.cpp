@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
@@ -42,6 +43,14 @@ const std::map<int, Route> Routes = {
     {5, {.magnet = true}},
     {6, {.boot = true, .undying = true}},
     {7, {}},
+    {8, {.boot = true}},
+    {9, {.boot = true}},
+    {10, {.boot = true}},
+    {11, {.boot = true}},
+    {12, {.boot = true}},
+    {13, {.boot = true}},
+    {14, {.boot = true}},
+    {15, {.boot = true}},
     {16, {.boot = true}},
     {17, {.magnet = true, .boot = true}},
     {18, {.boot = true}},
@@ -100,26 +109,13 @@ std::vector<Demo> ShippedDemos() {
     return demos;
 }
 
-std::filesystem::path FreshDir(const std::string& name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fernhop-demo-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 bool Shown(const engine::GameObject* menu) {
     return menu && menu->ActiveInHierarchy();
 }
 
 class DemoReplay : public ::testing::TestWithParam<Demo> {
 protected:
-    void TearDown() override {
-        if (!dataDir.empty()) {
-            std::filesystem::remove_all(dataDir);
-        }
-    }
-    std::filesystem::path dataDir;
+    TempFolder folder{"demo-" + GetParam().input.stem().string()};
 };
 
 TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
@@ -131,10 +127,9 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
         << demo.input << " is stale: it was recorded on another version of " << demo.level
         << "; replay the level, record or edit the demo again and update its level line";
 
-    dataDir = FreshDir(demo.input.stem().string());
     engine::EngineOptions options;
     options.headless = true;
-    options.dataDir = dataDir;
+    options.dataDir = folder.Path();
     options.registerComponents = game::RegisterGameComponents;
     if (script->HasSeed()) {
         options.seed = script->seed();

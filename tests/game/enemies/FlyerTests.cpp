@@ -87,6 +87,7 @@ TEST_P(BatTouch, HurtsOrDiesAndFallsSolid) {
     const bool undying = GetParam().undying;
     FlyerKit kit;
     auto& bat = kit.AddBat({0, 0.2f}, -1, 1, 0, 1, 0, 0);
+    const engine::GameObject* batBody = &bat.Object(); // compared once it is gone, never read
     kit.Frames(2);
     if (undying) {
         kit.hero->HasItem("ItemUnDying");
@@ -105,7 +106,7 @@ TEST_P(BatTouch, HurtsOrDiesAndFallsSolid) {
     EXPECT_FALSE(bat.Object().GetComponent<engine::BoxCollider>()->IsTrigger());
     EXPECT_NEAR(At(bat).y, -0.125f, 0.05f); // its box rests on the floor
     kit.Seconds(0.6);
-    EXPECT_TRUE(kit.Gone(&bat.Object()));
+    EXPECT_TRUE(kit.Gone(batBody));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hero, BatTouch,
@@ -258,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Distance, HiveRelease,
 TEST(Hive, AShotEndsItOutsideBossModeOnly) {
     FlyerKit kit;
     auto& hive = kit.AddHive({0, 6});
+    const engine::GameObject* hiveBody = &hive.Object(); // compared once it is gone, never read
     auto& boss = kit.AddHive({10, 6});
     boss.isInBoss = true;
     kit.HoldHero({1, 1});
@@ -281,7 +283,7 @@ TEST(Hive, AShotEndsItOutsideBossModeOnly) {
     kit.Seconds(1);
     EXPECT_EQ(kit.Bees(), 1u);
     kit.Seconds(0.6);
-    EXPECT_TRUE(kit.Gone(&hive.Object()));
+    EXPECT_TRUE(kit.Gone(hiveBody));
 }
 
 // In boss mode it never releases by nearness; dropped onto a wall it flashes red five times in

@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpiderLanding,
 TEST(Spider, DyingTakesDownItsThreadOnlyAndFallsFreely) {
     GroundEnemyKit kit(false);
     auto& spider = AddSpider(kit, 0, 2, 2, 4);
+    const engine::GameObject* spiderBody = &spider.Object(); // compared once it is gone, never read
     // A child placed before the thread: the one a careless death would take instead.
     engine::GameObject& eye = kit.scene->CreateObject("Eye", &spider.Object());
     kit.HoldHero({-20, 8});
@@ -141,7 +142,7 @@ TEST(Spider, DyingTakesDownItsThreadOnlyAndFallsFreely) {
     EXPECT_LT(Height(spider), 0.5f) << "it falls past its lowest height";
     EXPECT_EQ(kit.Kills(), 1);
     kit.Seconds(1.1);
-    EXPECT_TRUE(kit.Gone(&spider.Object()));
+    EXPECT_TRUE(kit.Gone(spiderBody));
 }
 
 // --- the tree ---

@@ -12,6 +12,7 @@
 #include "game/GameComponents.hpp"
 #include "game/menus/SettingsPanel.hpp"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -98,6 +99,7 @@ TEST(SettingsPanel, ThePauseMenuOpensItAndEscapeBacksOutOneStepAtATime) {
     Replay(*game.engine,
            "fernhop-input 1\n"
            "30 key.escape down\n31 key.escape up\n" // pause
+           "36 pad.down down\n37 pad.down up\n"     // shows the focus on Resume
            "40 pad.down down\n41 pad.down up\n"     // Resume -> the gear
            "50 pad.jump down\n51 pad.jump up\n"     // open the settings
            "60 pad.right down\n61 pad.right up\n"   // Sound Down -> Sound Up
@@ -109,6 +111,12 @@ TEST(SettingsPanel, ThePauseMenuOpensItAndEscapeBacksOutOneStepAtATime) {
     EXPECT_TRUE(shown("Pause Menu"));
     EXPECT_EQ(game.engine->Ui()->Focus().Focused()->Object().Name(), "Sound Up");
     EXPECT_EQ(game.engine->Context().time.timeScale, 0);
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    game.engine->HandleEvent(f11);
+    game.Frames(1);
+    EXPECT_EQ(Label(*game.engine, "Full Screen Value"), "ON") << "the open panel follows F11";
 
     Replay(*game.engine, "fernhop-input 1\n2 key.escape down\n3 key.escape up\n");
     EXPECT_FALSE(shown("Settings Menu"));
