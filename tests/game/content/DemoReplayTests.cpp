@@ -55,6 +55,7 @@ const std::map<int, Route> Routes = {
     {17, {.magnet = true, .boot = true}},
     {18, {.boot = true}},
     {19, {.boot = true}},
+    {20, {.boot = true}},
 };
 
 struct Demo {
