@@ -2,6 +2,7 @@
 // the null renderer, so the cost of drawing and the cost of everything else show separately.
 
 #include "engine/app/Engine.hpp"
+#include "engine/render/RenderSystem.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@ engine::EngineOptions Options(bool offscreen) {
 
 void DemoFrame(benchmark::State& state, bool offscreen) {
     engine::Engine engine(Options(offscreen));
+    engine.Render().SetRasterizeOnDemand(false); // every frame's pixels are the cost measured
     engine.LoadScene("Demo");
     engine.RunFrames(60); // let the boxes settle
     for (auto _ : state) {

@@ -1,7 +1,10 @@
 // A soak run: random but seeded input over every shipped level, headless, for a given span of game
 // time. It must not crash, write no error line, and end with at most 1.3 times the memory it held
 // after its first level. Usage: fernhop_soak [--game-seconds N] [--level-seconds N] [--seed N]
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Control.hpp"
 #include "engine/input/InputScript.hpp"
@@ -19,31 +22,42 @@
 
 #include <unistd.h>
 
+// AddressSanitizer holds freed memory back in quarantine and its allocator keeps freed pages
+// resident, so the resident figure grows there with no leak (x4.4 over a ten-minute soak, still
+// x1.75 with a 16 MB quarantine). The sanitized build judges the bytes the program holds instead,
+// as its allocator counts them: that figure leaves the quarantine out.
+#if defined(__SANITIZE_ADDRESS__)
+#define FERNHOP_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FERNHOP_SOAK_ASAN 1
+#endif
+#endif
+#ifdef FERNHOP_SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 constexpr double MaxMemoryGrowth = 1.3; // end memory over memory after the first level
 
-// AddressSanitizer holds freed memory back in quarantine, so memory only means something in the
-// plain build; the sanitized one finds leaks by itself.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryMeasured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool MemoryMeasured = false;
+#ifdef FERNHOP_SOAK_ASAN
+constexpr const char* MemoryFigure = "bytes held, as AddressSanitizer counts them";
 #else
-constexpr bool MemoryMeasured = true;
-#endif
-#else
-constexpr bool MemoryMeasured = true;
+constexpr const char* MemoryFigure = "resident";
 #endif
 constexpr double FramesPerSecond = 60; // headless frames are 1/60 s
 constexpr int MeanHoldFrames = 20;     // frames a control stays as it is, on average
 
-long ResidentBytes() {
+long HeldBytes() {
+#ifdef FERNHOP_SOAK_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 // A random input file for one visit: each control flips now and then, as a restless player's would.
@@ -77,9 +91,8 @@ int main(int argc, char** argv) {
     const double gameSeconds = Argument(argc, argv, "--game-seconds", 300);
     const double levelSeconds = Argument(argc, argv, "--level-seconds", 60);
     const auto seed = static_cast<std::uint64_t>(Argument(argc, argv, "--seed", 15));
-    const auto dataDir =
-        std::filesystem::temp_directory_path() / ("fernhop-soak-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dataDir);
+    TempFolder folder("soak");
+    const auto& dataDir = folder.Path();
 
     engine::Launcher::Hooks hooks;
     game::ConfigureLauncher(hooks);
@@ -122,28 +135,29 @@ int main(int argc, char** argv) {
             engine.ReplayInput(std::make_shared<engine::InputScript>(
                 engine::InputScript::Parse(RandomInput(random, framesPerVisit), "soak.input")));
             engine.RunFrames(framesPerVisit);
+            // The log and the record of played sounds are bounded buffers kept for tests; filling
+            // them up to their caps would read as growth.
             engine.Context().log.Clear();
+            engine.Audio().Played().Clear();
             if (++visits == 1) {
-                firstLevelBytes = ResidentBytes();
+                firstLevelBytes = HeldBytes();
             }
         }
-        const long endBytes = ResidentBytes();
+        const long endBytes = HeldBytes();
         const long errors = engine.Context().log.ErrorCount();
         const double growth = firstLevelBytes > 0 ? static_cast<double>(endBytes) / firstLevelBytes : 1.0;
         std::printf("soak: %.0f s of frames over %d visits of %zu levels in %.1f s of wall time; "
-                    "%ld error lines; memory %.1f MB after the first level, %.1f MB at the end (x%.2f%s)\n",
+                    "%ld error lines; memory %.1f MB after the first level, %.1f MB at the end (x%.2f, %s)\n",
                     visits * levelSeconds, visits, levels.size(), engine.WallSeconds(), errors,
-                    firstLevelBytes / 1e6, endBytes / 1e6, growth,
-                    MemoryMeasured ? "" : ", not judged under AddressSanitizer");
+                    firstLevelBytes / 1e6, endBytes / 1e6, growth, MemoryFigure);
         if (errors > 0) {
             std::fprintf(stderr, "soak: error lines were written\n");
             status = 1;
         }
-        if (MemoryMeasured && growth > MaxMemoryGrowth) {
+        if (growth > MaxMemoryGrowth) {
             std::fprintf(stderr, "soak: memory grew past %.1f times\n", MaxMemoryGrowth);
             status = 1;
         }
     }
-    std::filesystem::remove_all(dataDir);
     return status;
 }

@@ -22,6 +22,7 @@ constexpr float CellSize = 0.5f;       // units: plans ending in one cell are ne
 constexpr std::int64_t HeadroomFrames = 2; // frames after a chunk a candidate is played on
 constexpr int BacktrackSteps = 5;          // steps a dead end goes back, times the attempts there
 constexpr int MaxBacktracks = 6;           // attempts at one dead end before the search gives up
+constexpr int MaxTotalBacktracks = 60;     // dead ends in one search before it gives up
 constexpr int MaxBeamWidth = 128;          // plans kept while a dead end is searched around
 constexpr int WideningSteps = 10;          // steps past a dead end the widened beam is kept
 
@@ -108,6 +109,8 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
     std::vector<std::vector<Plan>> history{beam};
     int width = options.beamWidth;
     int attempts = 0;
+    int backtracks = 0;
+    std::map<std::size_t, int> attemptsAt; // dead ends met at each step
     std::size_t deadEnd = 0;
     SearchProgress progress;
     while (true) {
@@ -159,11 +162,10 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
         const std::size_t step = beam.front().moves.size() + 1;
         if (cells.empty()) {
             // Every way on hurts the hero: go back a few steps and keep more plans from there.
-            if (step - 1 != deadEnd) {
-                attempts = 0;
-            }
+            // Counted per step, so dead ends a step or two apart cannot send the search back for ever.
             deadEnd = step - 1;
-            if (++attempts > MaxBacktracks || deadEnd == 0) {
+            attempts = ++attemptsAt[deadEnd];
+            if (attempts > MaxBacktracks || ++backtracks > MaxTotalBacktracks || deadEnd == 0) {
                 break;
             }
             std::size_t back =

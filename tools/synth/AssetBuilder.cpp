@@ -2,6 +2,7 @@
 
 #include "ClipCatalog.hpp"
 #include "Loudness.hpp"
+#include "OggWriter.hpp"
 #include "ParseError.hpp"
 #include "PatchRenderer.hpp"
 #include "SongRenderer.hpp"
@@ -70,12 +71,31 @@ void AssetBuilder::CheckTable(const ClipLibrary& library, int requiredClips) {
 }
 
 void AssetBuilder::Emit(const std::string& name, std::vector<double>& samples, ClipEntry entry, bool loops,
-                        std::vector<ClipEntry>& entries) {
+                        bool compressed, std::vector<ClipEntry>& entries) {
     int rate = options.sampleRate;
     entry.name = name;
-    entry.file = name + ".wav";
+    entry.file = name + (compressed ? ".ogg" : ".wav");
     entry.seconds = static_cast<double>(samples.size()) / rate;
-    WavWriter::Write((std::filesystem::path(options.outputDir) / entry.file).string(), samples, rate);
+    const std::string path = (std::filesystem::path(options.outputDir) / entry.file).string();
+    std::vector<double> heard;
+    // A file of the other kind left by an older build would stand beside the one in the catalogue.
+    std::filesystem::remove(std::filesystem::path(options.outputDir) /
+                            (name + (compressed ? ".wav" : ".ogg")));
+    if (compressed) {
+        OggWriter::Write(path, samples, rate);
+        // The loop is checked on what the player will hear: the decoded file must keep the length
+        // exactly, or every round of the loop would drift.
+        int decodedRate = 0;
+        heard = OggWriter::Read(path, decodedRate);
+        if (heard.size() != samples.size() || decodedRate != rate) {
+            throw std::runtime_error(path + ": decodes to " + std::to_string(heard.size()) + " samples at " +
+                                     std::to_string(decodedRate) + " Hz instead of " +
+                                     std::to_string(samples.size()) + " at " + std::to_string(rate));
+        }
+    } else {
+        WavWriter::Write(path, samples, rate);
+    }
+    const std::vector<double>& looped = compressed ? heard : samples;
 
     double peakDb = Loudness::ToDb(Loudness::Peak(samples));
     double loudDb = Loudness::ToDb(Loudness::LoudestWindowRms(samples, rate));
@@ -83,10 +103,10 @@ void AssetBuilder::Emit(const std::string& name, std::vector<double>& samples, C
     std::snprintf(line, sizeof line, "%3d  %-16s %7.3f s  peak %6.2f dBFS  loudest %6.2f dBFS", entry.index,
                   name.c_str(), entry.seconds, peakDb, loudDb);
     report << line;
-    if (loops && !samples.empty()) {
-        double seam = std::abs(samples.front() - samples.back());
+    if (loops && !looped.empty()) {
+        double seam = std::abs(looped.front() - looped.back());
         std::snprintf(line, sizeof line, "  loop seam %.4f (largest step %.4f)", seam,
-                      Loudness::LargestStep(samples));
+                      Loudness::LargestStep(looped));
         report << line;
     }
     report << "\n";
@@ -117,7 +137,8 @@ std::vector<ClipEntry> AssetBuilder::Build() {
         std::vector<double> samples =
             patches.Render(effect.patch, static_cast<std::uint32_t>(effect.index + 1));
         Loudness::Normalise(samples, rate, effectLoudnessDb + effect.gainDb, peakCeilingDb);
-        Emit(effect.name, samples, {effect.index, "", "", effect.operation, false, 0.0}, false, entries);
+        Emit(effect.name, samples, {effect.index, "", "", effect.operation, false, 0.0}, false, false,
+             entries);
     }
     SongRenderer songs(rate);
     for (const SongDef& song : library.songs) {
@@ -125,7 +146,7 @@ std::vector<ClipEntry> AssetBuilder::Build() {
         double target = song.loop ? musicLoudnessDb : effectLoudnessDb;
         Loudness::Normalise(rendered.samples, rate, target, peakCeilingDb);
         Emit(song.name, rendered.samples, {song.index, "", "", song.operation, song.loop, 0.0}, song.loop,
-             entries);
+             true, entries);
         if (song.loop) {
             char bars[96];
             std::snprintf(bars, sizeof bars, "     %d bars at %.1f beats per minute\n", rendered.bars,

@@ -9,7 +9,7 @@
 
 namespace synth {
 
-// Reads every source, renders every clip, writes the WAV files and clips.json, and prints per clip its
+// Reads every source, renders every clip, writes the sound files and clips.json, and prints per clip its
 // length and levels. Faults throw ParseError or std::runtime_error.
 class AssetBuilder {
 public:
@@ -27,8 +27,9 @@ public:
     static void CheckTable(const ClipLibrary& library, int requiredClips);
 
 private:
+    // Effects are written as WAV, songs (`compressed`) as Ogg Vorbis.
     void Emit(const std::string& name, std::vector<double>& samples, ClipEntry entry, bool loops,
-              std::vector<ClipEntry>& entries);
+              bool compressed, std::vector<ClipEntry>& entries);
 
     Options options;
     std::ostream& report;

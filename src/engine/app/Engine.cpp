@@ -179,6 +179,11 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
         context.log.Error("renderer: " + render->Error());
         render->Init(RenderSystem::Backend::Null, options.windowWidth, options.windowHeight, "Fernhop");
     }
+    // A headless picture is only ever saved, never shown: make the pixels of the frame saved only,
+    // and draw that one straight from the atlas rather than building a cache for a single frame.
+    const bool offscreen = render->Kind() == RenderSystem::Backend::Offscreen;
+    render->SetRasterizeOnDemand(offscreen);
+    render->SetCaching(!offscreen);
     std::filesystem::path atlas = options.builtAssetsDir / "atlas.json";
     if (std::filesystem::exists(atlas)) {
         try {
@@ -325,10 +330,7 @@ void Engine::PumpEvents() {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-            quitRequested = true;
-        }
-        HandleEvent(e);
+        TakeEvent(e);
     }
     if (sdlInput && sdlInput->FocusLost()) {
         sdlInput->ClearFocusLost();
@@ -337,6 +339,23 @@ void Engine::PumpEvents() {
         if (onFocusLost) {
             onFocusLost(*this);
         }
+    }
+}
+
+void Engine::TakeEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        quitRequested = true;
+    }
+    if (e.type != SDL_POLLSENTINEL) {
+        lastInputAt = WallSeconds();
+    }
+    HandleEvent(e);
+}
+
+void Engine::WaitForEvent(double seconds) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(seconds * 1000))) {
+        TakeEvent(e);
     }
 }
 
@@ -410,7 +429,7 @@ void Engine::RunFrame() {
         services->Update(serviceDelta);
     };
     // Headless runs without a picture draw nothing, so simulation runs at full speed.
-    if (render->Kind() != RenderSystem::Backend::Null) {
+    if (render->Kind() != RenderSystem::Backend::Null && drawFrames) {
         hooks.draw = [this] {
             render->Draw(sceneManager->FrameScenes());
             render->Present();
@@ -436,8 +455,39 @@ void Engine::RunSeconds(double seconds) {
 }
 
 void Engine::Run(std::optional<std::int64_t> maxFrames) {
+    limiter.SetDisplayRate(render->DisplayRate());
+    limiter.SetPacedByDisplay(render->PacedByDisplay());
     while (!quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
+        if (options.headless || !sdlStarted) {
+            RunFrame();
+        } else {
+            RunWindowStep();
+        }
+    }
+}
+
+void Engine::RunWindowStep() {
+    const bool hidden = (sdlInput && sdlInput->InBackground()) || render->WindowHidden();
+    const bool paused = context.time.timeScale == 0;
+    const bool busy = sceneManager->Loading() || uiSystem->OverlayShowing();
+    switch (FrameLimiter::Decide(hidden, paused, busy, WallSeconds() - lastInputAt)) {
+    case FrameLimiter::Activity::Wait:
+        WaitForEvent(FrameLimiter::HiddenWait);
+        PumpEvents();
+        limiter.Restart();
+        break;
+    case FrameLimiter::Activity::TickOnly:
+        // The picture on screen is still the right one: the game only listens for input.
+        WaitForEvent(FrameLimiter::PausedTick);
+        drawFrames = false;
         RunFrame();
+        drawFrames = true;
+        limiter.Restart();
+        break;
+    case FrameLimiter::Activity::Draw:
+        RunFrame();
+        limiter.EndFrame();
+        break;
     }
 }
 

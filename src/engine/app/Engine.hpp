@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/EngineOptions.hpp"
+#include "engine/app/FrameLimiter.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/EngineContext.hpp"
 #include "engine/core/FrameLoop.hpp"
@@ -105,6 +106,12 @@ private:
     void RememberWindowSize();
     void LoadConfig();
     void PumpEvents();
+    // One step of a windowed run: a frame drawn and paced, a paused frame's logic, or a wait.
+    void RunWindowStep();
+    // One event from SDL's queue: a quit, the time of the last input, then HandleEvent.
+    void TakeEvent(const SDL_Event& event);
+    // Blocks until an event comes (taking it) or `seconds` pass.
+    void WaitForEvent(double seconds);
     void ApplyInputSources();
     // True when the UI took the pointer event (a button or an advert overlay under it).
     bool RouteToUi(const SDL_Event& event);
@@ -135,6 +142,9 @@ private:
     // The last size of the window while it was not full screen, saved when the engine closes.
     std::optional<std::pair<int, int>> windowedSize;
     bool quitRequested = false;
+    FrameLimiter limiter = FrameLimiter::System();
+    double lastInputAt = 0; // WallSeconds of the last event from the player or the window
+    bool drawFrames = true;
 };
 
 } // namespace engine

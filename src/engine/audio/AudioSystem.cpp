@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* CatalogFile = "clips.json";
 constexpr const char* DefaultExtension = ".wav";
+constexpr const char* CompressedExtension = ".ogg"; // music; found when no WAV file has the name
 
 // Clip names and catalogue files come from data; only a plain file name inside the clip folder is
 // accepted, so no name can reach a file elsewhere.
@@ -87,13 +88,23 @@ void AudioSystem::DefineSilentClip(const std::string& name, double seconds) {
 
 std::string AudioSystem::PathFor(const std::string& name) const {
     std::string file = name + DefaultExtension;
-    if (const ClipCatalog::Entry* entry = catalog.Find(name)) {
+    const ClipCatalog::Entry* entry = catalog.Find(name);
+    if (entry) {
         file = entry->file;
     }
     if (!PlainFileName(file)) {
         return {};
     }
-    return (std::filesystem::path(clipDirectory) / file).string();
+    std::filesystem::path path = std::filesystem::path(clipDirectory) / file;
+    std::error_code ec;
+    if (!entry && !std::filesystem::exists(path, ec)) {
+        std::filesystem::path compressed =
+            std::filesystem::path(clipDirectory) / (name + CompressedExtension);
+        if (std::filesystem::exists(compressed, ec)) {
+            return compressed.string();
+        }
+    }
+    return path.string();
 }
 
 int AudioSystem::ClipSlot(const std::string& name) {

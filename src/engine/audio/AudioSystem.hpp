@@ -35,7 +35,8 @@ public:
     AudioBackend& Device() { return *backend; }
     const AudioBackend& Device() const { return *backend; }
 
-    // Clips are `<directory>/<name>.wav`, or the file clips.json in that folder gives for the name.
+    // Clips are `<directory>/<name>.wav` (or `.ogg` when there is no such WAV file), or the file
+    // clips.json in that folder gives for the name.
     // Changing the folder forgets the clips loaded so far.
     void SetClipDirectory(std::string directory);
     const std::string& ClipDirectory() const { return clipDirectory; }

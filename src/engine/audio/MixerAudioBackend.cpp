@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -19,6 +23,7 @@ constexpr int MusicChannels = 2;    // channels kept for music voices
 constexpr int EffectChannels = 30;  // channels for overlapping one-shots
 constexpr int MusicGroup = 1;
 constexpr int EffectGroup = 2;
+constexpr const char* StreamedExtension = ".ogg"; // compressed music, streamed rather than decoded
 
 // Runs on the audio thread for every block a channel mixes, muted or not, so the count is the
 // channel's true position.
@@ -32,6 +37,96 @@ int ToMixerVolume(float volume) {
 
 } // namespace
 
+// SDL_mixer, opened when a sound device is wanted: headless runs never load it, nor the decoders
+// and sound servers it brings with it.
+struct MixerLibrary {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_QuerySpec) querySpec = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_ReserveChannels) reserveChannels = nullptr;
+    decltype(&Mix_GroupChannels) groupChannels = nullptr;
+    decltype(&Mix_GroupAvailable) groupAvailable = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWavRw = nullptr;
+    decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Pause) pause = nullptr;
+    decltype(&Mix_Resume) resume = nullptr;
+    decltype(&Mix_Playing) playing = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_RegisterEffect) registerEffect = nullptr;
+    decltype(&Mix_UnregisterAllEffects) unregisterAllEffects = nullptr;
+    decltype(&Mix_LoadMUS) loadMus = nullptr;
+    decltype(&Mix_FreeMusic) freeMusic = nullptr;
+    decltype(&Mix_MusicDuration) musicDuration = nullptr;
+    decltype(&Mix_PlayMusic) playMusic = nullptr;
+    decltype(&Mix_HaltMusic) haltMusic = nullptr;
+    decltype(&Mix_PauseMusic) pauseMusic = nullptr;
+    decltype(&Mix_ResumeMusic) resumeMusic = nullptr;
+    decltype(&Mix_VolumeMusic) volumeMusic = nullptr;
+    decltype(&Mix_PlayingMusic) playingMusic = nullptr;
+    decltype(&Mix_GetMusicPosition) getMusicPosition = nullptr;
+
+    // False with `error` set when the library or one of its functions is missing. The library
+    // stays loaded for the rest of the run, as its decoders may have registered exit handlers.
+    bool Open(std::string& error) {
+        void* handle = nullptr;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
+            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) {
+                break;
+            }
+        }
+        if (!handle) {
+            const char* why = dlerror();
+            error = std::string("SDL_mixer could not be loaded: ") + (why ? why : "not found");
+            return false;
+        }
+        bool found = true;
+        auto bind = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, symbol));
+            if (!fn && found) {
+                found = false;
+                error = std::string("SDL_mixer has no ") + symbol;
+            }
+        };
+        bind(openAudio, "Mix_OpenAudio");
+        bind(querySpec, "Mix_QuerySpec");
+        bind(closeAudio, "Mix_CloseAudio");
+        bind(allocateChannels, "Mix_AllocateChannels");
+        bind(reserveChannels, "Mix_ReserveChannels");
+        bind(groupChannels, "Mix_GroupChannels");
+        bind(groupAvailable, "Mix_GroupAvailable");
+        bind(loadWavRw, "Mix_LoadWAV_RW");
+        bind(quickLoadRaw, "Mix_QuickLoad_RAW");
+        bind(freeChunk, "Mix_FreeChunk");
+        bind(playChannelTimed, "Mix_PlayChannelTimed");
+        bind(haltChannel, "Mix_HaltChannel");
+        bind(pause, "Mix_Pause");
+        bind(resume, "Mix_Resume");
+        bind(playing, "Mix_Playing");
+        bind(volume, "Mix_Volume");
+        bind(registerEffect, "Mix_RegisterEffect");
+        bind(unregisterAllEffects, "Mix_UnregisterAllEffects");
+        bind(loadMus, "Mix_LoadMUS");
+        bind(freeMusic, "Mix_FreeMusic");
+        bind(musicDuration, "Mix_MusicDuration");
+        bind(playMusic, "Mix_PlayMusic");
+        bind(haltMusic, "Mix_HaltMusic");
+        bind(pauseMusic, "Mix_PauseMusic");
+        bind(resumeMusic, "Mix_ResumeMusic");
+        bind(volumeMusic, "Mix_VolumeMusic");
+        bind(playingMusic, "Mix_PlayingMusic");
+        bind(getMusicPosition, "Mix_GetMusicPosition");
+        return found;
+    }
+
+    Mix_Chunk* LoadFile(const std::string& path) const {
+        return loadWavRw(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    }
+};
+
 struct MixerAudioBackend::Impl {
     struct Channel {
         VoiceId voice = 0;
@@ -39,56 +134,95 @@ struct MixerAudioBackend::Impl {
         bool loop = false;
         std::atomic<std::uint64_t> bytes{0};
     };
+    // A clip is either decoded whole (effects) or a compressed file the music player streams; a
+    // streamed clip started as an effect is decoded the first time that happens.
+    struct Clip {
+        Mix_Chunk* chunk = nullptr;
+        Mix_Music* music = nullptr;
+        std::string path;
+        double seconds = 0;
+    };
 
-    std::vector<Mix_Chunk*> chunks;
+    MixerLibrary mix;
+    std::vector<Clip> clips;
     std::vector<std::vector<Uint8>> silence; // sample memory of the silent clips
     std::vector<Channel> channels = std::vector<Channel>(MusicChannels + EffectChannels);
     double bytesPerSecond = 0;
     VoiceId nextVoice = 1;
+    // The one voice the music player streams, if any.
+    VoiceId streamVoice = 0;
+    int streamClip = -1;
+    bool streamLoop = false;
+
+    bool Valid(int clip) const { return clip >= 0 && clip < static_cast<int>(clips.size()); }
 };
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error) {
+    auto state = std::make_unique<Impl>();
+    MixerLibrary& mix = state->mix;
+    if (!mix.Open(error)) {
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(SampleRate, AUDIO_S16SYS, OutputChannels, BufferSamples) != 0) {
-        error = Mix_GetError();
+    if (mix.openAudio(SampleRate, AUDIO_S16SYS, OutputChannels, BufferSamples) != 0) {
+        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    auto state = std::make_unique<Impl>();
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix.querySpec(&frequency, &format, &channels);
     state->bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    Mix_AllocateChannels(MusicChannels + EffectChannels);
-    Mix_ReserveChannels(MusicChannels);
-    Mix_GroupChannels(0, MusicChannels - 1, MusicGroup);
-    Mix_GroupChannels(MusicChannels, MusicChannels + EffectChannels - 1, EffectGroup);
+    mix.allocateChannels(MusicChannels + EffectChannels);
+    mix.reserveChannels(MusicChannels);
+    mix.groupChannels(0, MusicChannels - 1, MusicGroup);
+    mix.groupChannels(MusicChannels, MusicChannels + EffectChannels - 1, EffectGroup);
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(state)));
 }
 
 MixerAudioBackend::MixerAudioBackend(std::unique_ptr<Impl> state) : impl(std::move(state)) {}
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* chunk : impl->chunks) {
-        Mix_FreeChunk(chunk);
+    MixerLibrary& mix = impl->mix;
+    mix.haltChannel(-1);
+    mix.haltMusic();
+    for (Impl::Clip& clip : impl->clips) {
+        if (clip.chunk) {
+            mix.freeChunk(clip.chunk);
+        }
+        if (clip.music) {
+            mix.freeMusic(clip.music);
+        }
     }
-    Mix_CloseAudio();
+    mix.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int MixerAudioBackend::Load(const std::string& path, std::string& error) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-        error = Mix_GetError();
-        return -1;
+    Impl::Clip clip;
+    clip.path = path;
+    if (std::filesystem::path(path).extension() == StreamedExtension) {
+        // Only the headers are read now; the samples are decoded as they play.
+        clip.music = impl->mix.loadMus(path.c_str());
+        if (!clip.music) {
+            error = SDL_GetError();
+            return -1;
+        }
+        clip.seconds = std::max(0.0, impl->mix.musicDuration(clip.music));
+    } else {
+        clip.chunk = impl->mix.LoadFile(path);
+        if (!clip.chunk) {
+            error = SDL_GetError();
+            return -1;
+        }
+        clip.seconds = clip.chunk->alen / impl->bytesPerSecond;
     }
-    impl->chunks.push_back(chunk);
-    return static_cast<int>(impl->chunks.size()) - 1;
+    impl->clips.push_back(std::move(clip));
+    return static_cast<int>(impl->clips.size()) - 1;
 }
 
 int MixerAudioBackend::MakeSilence(double seconds) {
@@ -96,25 +230,45 @@ int MixerAudioBackend::MakeSilence(double seconds) {
     auto frames = static_cast<std::size_t>(std::max(1.0, seconds * SampleRate));
     impl->silence.emplace_back(frames * static_cast<std::size_t>(frameBytes), Uint8{0});
     auto& samples = impl->silence.back();
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
-    impl->chunks.push_back(chunk);
-    return static_cast<int>(impl->chunks.size()) - 1;
+    Impl::Clip clip;
+    clip.chunk = impl->mix.quickLoadRaw(samples.data(), static_cast<Uint32>(samples.size()));
+    clip.seconds = clip.chunk ? clip.chunk->alen / impl->bytesPerSecond : 0;
+    impl->clips.push_back(std::move(clip));
+    return static_cast<int>(impl->clips.size()) - 1;
 }
 
 double MixerAudioBackend::Length(int clip) const {
-    if (clip < 0 || clip >= static_cast<int>(impl->chunks.size()) || !impl->chunks[clip]) {
-        return 0;
-    }
-    return impl->chunks[clip]->alen / impl->bytesPerSecond;
+    return impl->Valid(clip) ? impl->clips[static_cast<std::size_t>(clip)].seconds : 0;
 }
 
 VoiceId MixerAudioBackend::Start(int clip, bool loop, float volume, bool music) {
-    if (clip < 0 || clip >= static_cast<int>(impl->chunks.size()) || !impl->chunks[clip]) {
+    if (!impl->Valid(clip)) {
         return 0;
     }
-    int channel = Mix_GroupAvailable(music ? MusicGroup : EffectGroup);
+    MixerLibrary& mix = impl->mix;
+    Impl::Clip& sound = impl->clips[static_cast<std::size_t>(clip)];
+    if (sound.music && music) {
+        // One stream at a time: a new track replaces the one playing.
+        mix.haltMusic();
+        mix.volumeMusic(ToMixerVolume(volume));
+        if (mix.playMusic(sound.music, loop ? -1 : 1) != 0) {
+            impl->streamVoice = 0;
+            return 0;
+        }
+        impl->streamVoice = impl->nextVoice++;
+        impl->streamClip = clip;
+        impl->streamLoop = loop;
+        return impl->streamVoice;
+    }
+    if (!sound.chunk && !sound.path.empty()) {
+        sound.chunk = mix.LoadFile(sound.path);
+    }
+    if (!sound.chunk) {
+        return 0;
+    }
+    int channel = mix.groupAvailable(music ? MusicGroup : EffectGroup);
     if (channel < 0 && music) {
-        channel = Mix_GroupAvailable(EffectGroup);
+        channel = mix.groupAvailable(EffectGroup);
     }
     if (channel < 0) {
         return 0;
@@ -122,13 +276,13 @@ VoiceId MixerAudioBackend::Start(int clip, bool loop, float volume, bool music) 
     Impl::Channel& slot = impl->channels[static_cast<std::size_t>(channel)];
     // A finished channel may still hold its old counter; clear it before the new sound starts so
     // no block of the new sound is missed or counted twice.
-    Mix_HaltChannel(channel);
-    Mix_UnregisterAllEffects(channel);
+    mix.haltChannel(channel);
+    mix.unregisterAllEffects(channel);
     slot.bytes.store(0);
-    Mix_Volume(channel, ToMixerVolume(volume));
-    Mix_RegisterEffect(channel, CountBytes, nullptr, &slot.bytes);
-    if (Mix_PlayChannel(channel, impl->chunks[clip], loop ? -1 : 0) < 0) {
-        Mix_UnregisterAllEffects(channel);
+    mix.volume(channel, ToMixerVolume(volume));
+    mix.registerEffect(channel, CountBytes, nullptr, &slot.bytes);
+    if (mix.playChannelTimed(channel, sound.chunk, loop ? -1 : 0, -1) < 0) {
+        mix.unregisterAllEffects(channel);
         return 0;
     }
     slot.voice = impl->nextVoice++;
@@ -150,45 +304,77 @@ int MixerAudioBackend::ChannelOf(VoiceId voice) const {
 }
 
 void MixerAudioBackend::Stop(VoiceId voice) {
+    if (voice != 0 && voice == impl->streamVoice) {
+        impl->mix.haltMusic();
+        impl->streamVoice = 0;
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel >= 0) {
-        Mix_HaltChannel(channel);
+        impl->mix.haltChannel(channel);
         impl->channels[static_cast<std::size_t>(channel)].voice = 0;
     }
 }
 
 void MixerAudioBackend::Pause(VoiceId voice) {
+    if (voice != 0 && voice == impl->streamVoice) {
+        impl->mix.pauseMusic();
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel >= 0) {
-        Mix_Pause(channel);
+        impl->mix.pause(channel);
     }
 }
 
 void MixerAudioBackend::Resume(VoiceId voice) {
+    if (voice != 0 && voice == impl->streamVoice) {
+        impl->mix.resumeMusic();
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel >= 0) {
-        Mix_Resume(channel);
+        impl->mix.resume(channel);
     }
 }
 
 void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
+    if (voice != 0 && voice == impl->streamVoice) {
+        // A muted stream goes on being decoded, so it unmutes where it has got to.
+        impl->mix.volumeMusic(ToMixerVolume(volume));
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel >= 0) {
-        Mix_Volume(channel, ToMixerVolume(volume));
+        impl->mix.volume(channel, ToMixerVolume(volume));
     }
 }
 
 float MixerAudioBackend::Volume(VoiceId voice) const {
+    if (voice != 0 && voice == impl->streamVoice) {
+        return static_cast<float>(impl->mix.volumeMusic(-1)) / MIX_MAX_VOLUME;
+    }
     int channel = ChannelOf(voice);
-    return channel >= 0 ? static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME : 0.0f;
+    return channel >= 0 ? static_cast<float>(impl->mix.volume(channel, -1)) / MIX_MAX_VOLUME : 0.0f;
 }
 
 bool MixerAudioBackend::Active(VoiceId voice) const {
+    if (voice != 0 && voice == impl->streamVoice) {
+        return impl->mix.playingMusic() != 0;
+    }
     int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && impl->mix.playing(channel) != 0;
 }
 
 double MixerAudioBackend::Position(VoiceId voice) const {
+    if (voice != 0 && voice == impl->streamVoice) {
+        const Impl::Clip& clip = impl->clips[static_cast<std::size_t>(impl->streamClip)];
+        double at = impl->mix.getMusicPosition(clip.music);
+        if (at < 0 || clip.seconds <= 0) {
+            return 0;
+        }
+        return impl->streamLoop ? std::fmod(at, clip.seconds) : std::min(at, clip.seconds);
+    }
     int channel = ChannelOf(voice);
     if (channel < 0) {
         return 0;

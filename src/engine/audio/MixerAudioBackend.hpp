@@ -6,8 +6,10 @@
 
 namespace engine {
 
-// SDL_mixer at 44.1 kHz. Music voices play a fully decoded clip on a reserved channel with an
-// endless loop count, which loops without a gap; effects share a pool of channels.
+// SDL_mixer at 44.1 kHz, loaded when opened. Compressed (Ogg Vorbis) clips played as music are
+// streamed by the mixer's music player, one at a time, looping without a gap; other music voices
+// play a decoded clip on a reserved channel with an endless loop count; effects share a pool of
+// channels.
 class MixerAudioBackend : public AudioBackend {
 public:
     // Null, with the reason in `error`, when the audio device cannot be opened.

@@ -1,13 +1,26 @@
 #include "engine/audio/NullAudioBackend.hpp"
 
+#include "engine/audio/OggLength.hpp"
+
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <iterator>
+#include <optional>
 
 namespace engine {
 
 int NullAudioBackend::Load(const std::string& path, std::string& error) {
+    // Compressed music is streamed by the device, which reads its headers at load: so do we.
+    if (std::filesystem::path(path).extension() == ".ogg") {
+        std::optional<double> seconds = OggLength::Read(path, error);
+        if (!seconds) {
+            return -1;
+        }
+        lengths.push_back(*seconds);
+        return static_cast<int>(lengths.size()) - 1;
+    }
     // Decoding the file (and dropping the samples) checks it the way the device would and gives
     // its length, so headless runs fail and time exactly like real ones.
     SDL_AudioSpec format;

@@ -52,8 +52,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    // A component that does not override these is found out by its first call, and the scene stops
+    // calling them: a level's hundreds of tile renderers cost nothing per step.
+    virtual void Update() { steps &= ~UpdateStep; }
+    virtual void FixedUpdate() { steps &= ~FixedUpdateStep; }
     virtual void OnTriggerEnter(const Contact& /*contact*/) {}
     virtual void OnTriggerExit(const Contact& /*contact*/) {}
     virtual void OnCollisionEnter(const Contact& /*contact*/) {}
@@ -103,6 +105,9 @@ private:
     bool started = false;
     bool enableNotified = false; // OnEnable delivered without a matching OnDisable
     bool removed = false;
+    static constexpr unsigned char UpdateStep = 1;
+    static constexpr unsigned char FixedUpdateStep = 2;
+    unsigned char steps = UpdateStep | FixedUpdateStep; // the steps this component has its own of
 };
 
 } // namespace engine

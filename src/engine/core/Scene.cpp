@@ -71,6 +71,7 @@ void Scene::WakeSubtree(GameObject& root) {
 
 void Scene::Adopt(Component& c) {
     live.push_back(&c);
+    ++componentsVersion; // searches by type cached before it must see it
 }
 
 void Scene::Remove(GameObject& object, double delay) {
@@ -264,8 +265,8 @@ void Scene::FixedStep() {
     t.inFixedStep = true;
     std::vector<Component*> snapshot = live;
     for (Component* c : snapshot) {
-        if (c->started && !c->removed && c->enabled && !c->owner->removed && &c->owner->GetScene() == this &&
-            c->owner->ActiveInHierarchy()) {
+        if ((c->steps & Component::FixedUpdateStep) && c->started && !c->removed && c->enabled &&
+            !c->owner->removed && &c->owner->GetScene() == this && c->owner->ActiveInHierarchy()) {
             GuardedCall(context->log, *c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
     }
@@ -289,8 +290,8 @@ void Scene::StartAndUpdate() {
         }
     }
     for (Component* c : snapshot) {
-        if (c->started && !c->removed && c->enabled && !c->owner->removed && here(c) &&
-            c->owner->ActiveInHierarchy()) {
+        if ((c->steps & Component::UpdateStep) && c->started && !c->removed && c->enabled &&
+            !c->owner->removed && here(c) && c->owner->ActiveInHierarchy()) {
             GuardedCall(context->log, *c, "Update", [c] { c->Update(); });
         }
     }

@@ -170,7 +170,11 @@ void SdlInputSource::Handle(const SDL_Event& event) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
+        background = true;
         LoseFocus();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        background = false;
         break;
     default:
         break;

@@ -38,6 +38,8 @@ public:
     // Set when focus was lost or the app went to the background; stays set until cleared.
     bool FocusLost() const { return focusLost; }
     void ClearFocusLost() { focusLost = false; }
+    // The app is in the background (a phone's home screen): nobody sees what is drawn.
+    bool InBackground() const { return background; }
 
     ~SdlInputSource();
     SdlInputSource(const SdlInputSource&) = delete;
@@ -65,6 +67,7 @@ private:
     int windowHeight;
     bool mouseDown = false;
     bool focusLost = false;
+    bool background = false;
     std::function<void(int, int)> resizeHandler;
     std::function<void()> fullscreenHandler;
     std::map<std::int32_t, Pad> pads;

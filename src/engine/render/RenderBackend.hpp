@@ -22,6 +22,16 @@ public:
     virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
     // Maps a window point (mouse, finger) to the logical view.
     virtual Vec2 WindowToLogical(Vec2 windowPoint) const { return windowPoint; }
+    // Off: every item is drawn straight from the atlas, as a reference for the cached drawing.
+    virtual void SetCaching(bool /*enabled*/) {}
+    // Frames per second of the display showing the window; 0 when unknown or there is none.
+    virtual double DisplayRate() const { return 0; }
+    // True when presenting waits for the display's refresh (vsync).
+    virtual bool PacedByDisplay() const { return false; }
+    // True while the window is minimized or hidden, so nothing drawn would show.
+    virtual bool WindowHidden() const { return false; }
+    // Ready-scaled textures held now.
+    virtual std::size_t CachedTextures() const { return 0; }
 
     // The window, for backends that have one: full screen (on the desktop's own resolution) or a
     // window, its size in window pixels while it is not full screen, and its icon (a PNG file).

@@ -37,6 +37,8 @@ bool RenderSystem::Init(Backend backendKind, int width, int height, const std::s
     Shutdown();
     kind = backendKind;
     error.clear();
+    pending = false;
+    framesRasterized = 0;
     if (kind == Backend::Null) {
         backend = std::make_unique<NullBackend>();
     } else {
@@ -48,6 +50,7 @@ bool RenderSystem::Init(Backend backendKind, int width, int height, const std::s
         }
         backend = std::move(sdl);
     }
+    backend->SetCaching(caching);
     if (atlas) {
         backend->SetAtlas(*atlas);
     }
@@ -63,6 +66,9 @@ void RenderSystem::LoadAtlas(const std::string& jsonPath) {
 }
 
 void RenderSystem::SetAtlas(Atlas newAtlas) {
+    // The pending frame's sprite names point into the old atlas.
+    items.clear();
+    pending = false;
     atlas = std::make_unique<Atlas>(std::move(newAtlas));
     // Clips were resolved against the old sprites.
     controllers.clear();
@@ -171,13 +177,51 @@ void RenderSystem::Draw(const std::vector<Scene*>& scenes) {
     if (overlayCall) {
         overlayCall(*this);
     }
+    if (onDemand) {
+        pending = true;
+        pendingBackground = background;
+        return;
+    }
+    Rasterize(background);
+}
+
+void RenderSystem::Rasterize(Color background) {
+    pending = false;
     if (backend) {
         backend->Render(items, background);
+        ++framesRasterized;
     }
 }
 
-void RenderSystem::Present() {
+void RenderSystem::SetCaching(bool enabled) {
+    caching = enabled;
     if (backend) {
+        backend->SetCaching(enabled);
+    }
+}
+
+std::size_t RenderSystem::CachedTextures() const {
+    return backend ? backend->CachedTextures() : 0;
+}
+
+double RenderSystem::DisplayRate() const {
+    return backend ? backend->DisplayRate() : 0;
+}
+
+bool RenderSystem::WindowHidden() const {
+    return backend && backend->WindowHidden();
+}
+
+bool RenderSystem::PacedByDisplay() const {
+    return backend && backend->PacedByDisplay();
+}
+
+void RenderSystem::SetRasterizeOnDemand(bool enabled) {
+    onDemand = enabled;
+}
+
+void RenderSystem::Present() {
+    if (backend && !onDemand) {
         backend->Present();
     }
 }
@@ -186,6 +230,9 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
     if (!backend) {
         error = "the renderer is not running";
         return false;
+    }
+    if (pending) {
+        Rasterize(pendingBackground);
     }
     return backend->SaveScreenshot(path, error);
 }

@@ -87,6 +87,24 @@ public:
     // The last drawn frame at the logical size, as a PNG. False, with Error() set, on failure.
     bool SaveScreenshot(const std::string& path);
 
+    // On demand, Draw only collects the frame's draw list and the pixels of the last one are made
+    // when a screenshot asks for them: a headless run that keeps one picture pays for one frame.
+    void SetRasterizeOnDemand(bool onDemand);
+    bool RasterizesOnDemand() const { return onDemand; }
+    // Ready-scaled textures for what repeats between frames (on by default); off draws every item
+    // straight from the atlas, which gives the same picture more slowly.
+    void SetCaching(bool enabled);
+    bool Caching() const { return caching; }
+    std::size_t CachedTextures() const;
+    // The window's display: its frames per second (0 when unknown) and whether presenting waits
+    // for it (vsync).
+    double DisplayRate() const;
+    bool PacedByDisplay() const;
+    // The window is minimized or hidden.
+    bool WindowHidden() const;
+    // Frames whose pixels the backend made since Init.
+    std::uint64_t FramesRasterized() const { return framesRasterized; }
+
     // Screen-space drawing for the overlay: logical pixels, origin top left.
     void DrawSpriteScreen(std::string_view name, ScreenRect rect, Color color = Color::White());
     // `pos` is the top of the first line: its left end, middle or right end as `align` says;
@@ -123,6 +141,13 @@ private:
     std::size_t culled = 0;
     const Camera* lastCamera = nullptr;
     std::set<std::string, std::less<>> reported;
+    bool onDemand = false;
+    bool caching = true;
+    bool pending = false; // the draw list holds a frame the backend has not made yet
+    Color pendingBackground;
+    std::uint64_t framesRasterized = 0;
+
+    void Rasterize(Color background);
 };
 
 } // namespace engine

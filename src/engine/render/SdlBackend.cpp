@@ -1,6 +1,8 @@
 #include "engine/render/SdlBackend.hpp"
 
 #include "engine/render/Atlas.hpp"
+#include "engine/render/RgbaImage.hpp"
+#include "engine/render/ScaledTextureCache.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,13 +10,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
-constexpr float minLineWidth = 1.0f; // px, so a thin rope never vanishes
+constexpr float minLineWidth = 1.0f;                     // px, so a thin rope never vanishes
+constexpr std::size_t cacheBudget = 64u * 1024u * 1024u; // bytes of ready-scaled textures kept
+constexpr float wholePixel = 1e-3f;                      // px; a tile size this close to whole is whole
 
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(Clamp(v, 0, 1) * 255.0f));
@@ -42,8 +48,14 @@ struct SdlBackend::Impl {
     int atlasWidth = 0;
     SDL_Color atlasTint{255, 255, 255, 255};
     SDL_Color mirroredTint{255, 255, 255, 255};
+    bool caching = true;
+    ScaledTextureCache cache{cacheBudget};
+    std::vector<std::uint8_t> atlasAlpha;             // to tell how a sprite's pixels cover what is behind
+    enum class Cover { Opaque, Cutout, Translucent }; // all alpha 255; 0 or 255; anything else too
+    std::map<std::tuple<int, int, int, int>, Cover> covers;
 
     ~Impl() {
+        cache.Reset(nullptr);
         DropAtlas();
         if (frame) {
             SDL_DestroyTexture(frame);
@@ -70,6 +82,8 @@ struct SdlBackend::Impl {
     }
 
     void DropAtlas() {
+        cache.Reset(renderer);
+        covers.clear();
         if (atlas) {
             SDL_DestroyTexture(atlas);
             atlas = nullptr;
@@ -115,12 +129,134 @@ struct SdlBackend::Impl {
         return SDL_FRect{x0, y0, std::round(x + w) - x0, std::round(y + h) - y0};
     }
 
+    Cover CoverOf(const AtlasRect& r) {
+        auto key = std::make_tuple(r.x, r.y, r.w, r.h);
+        if (auto it = covers.find(key); it != covers.end()) {
+            return it->second;
+        }
+        Cover cover = Cover::Opaque;
+        if (atlasAlpha.empty() || r.x < 0 || r.y < 0 || r.x + r.w > atlasWidth ||
+            static_cast<std::size_t>(r.y + r.h) * atlasWidth > atlasAlpha.size()) {
+            cover = Cover::Translucent;
+        }
+        for (int y = r.y; cover != Cover::Translucent && y < r.y + r.h; ++y) {
+            const std::uint8_t* row = atlasAlpha.data() + static_cast<std::size_t>(y) * atlasWidth;
+            for (const std::uint8_t* a = row + r.x; a < row + r.x + r.w; ++a) {
+                if (*a == 0) {
+                    cover = Cover::Cutout;
+                } else if (*a != 255) {
+                    cover = Cover::Translucent;
+                    break;
+                }
+            }
+        }
+        covers.emplace(key, cover);
+        return cover;
+    }
+
+    SDL_Texture* DrawTarget() const { return frame; }
+
+    // A one-to-one copy with the item's tint; opaque pictures at full alpha are copied unblended.
+    void Paint(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to, Color color, bool solid) {
+        SDL_Color t = ToSdl(color);
+        SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
+        SDL_SetTextureAlphaMod(texture, t.a);
+        SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer, texture, &from, &to);
+    }
+
+    // The cached form of a sprite: false when the item has no such form and is drawn directly.
+    bool DrawCached(const DrawItem& item, const SDL_Rect& src, const SDL_FRect& dst) {
+        // SDL blends a partly transparent pixel one step differently when it copies one to one than
+        // when it scales: those sprites (and faded ones) are drawn directly, so the picture stays
+        // the same to the last bit.
+        const Cover cover = CoverOf(item.source);
+        if (item.color.a < 1 || cover == Cover::Translucent) {
+            return false;
+        }
+        const bool solid = cover == Cover::Opaque;
+        if (item.tileSize.x > 0 && item.tileSize.y > 0) {
+            return DrawTiledCached(item, src, solid);
+        }
+        if (item.angle != 0 || item.flipY || (item.flipX && !mirrored)) {
+            return false;
+        }
+        SDL_Texture* source = item.flipX ? mirrored : atlas;
+        SDL_Rect from = item.flipX ? SDL_Rect{atlasWidth - src.x - src.w, src.y, src.w, src.h} : src;
+        SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                    static_cast<int>(dst.h)};
+        if (to.w <= 0 || to.h <= 0) {
+            return true;
+        }
+        if (to.w != src.w || to.h != src.h) {
+            SDL_Texture* scaled = cache.Get(source, from, to.w, to.h, 1, DrawTarget());
+            if (!scaled) {
+                return false;
+            }
+            source = scaled;
+            from = {0, 0, to.w, to.h};
+        }
+        Paint(source, from, to, item.color, solid);
+        if (source == atlas || source == mirrored) {
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+            (source == atlas ? atlasTint : mirroredTint) = ToSdl(item.color);
+        }
+        return true;
+    }
+
+    // A tiled area as rows of a ready-made strip of its tiles. The tiles sit where the direct drawing
+    // puts them, so that only works while every column (and row) has the same whole-pixel size: a
+    // fractional tile size repeated is drawn directly.
+    bool DrawTiledCached(const DrawItem& item, const SDL_Rect& src, bool solid) {
+        const float tw = item.tileSize.x;
+        const float th = item.tileSize.y;
+        float startX = item.dest.x;
+        if (startX + tw < 0) {
+            startX += std::floor(-startX / tw) * tw;
+        }
+        float startY = item.dest.y;
+        if (startY + th < 0) {
+            startY += std::floor(-startY / th) * th;
+        }
+        const int areaRight = static_cast<int>(std::round(item.dest.x + item.dest.w));
+        const int areaBottom = static_cast<int>(std::round(item.dest.y + item.dest.h));
+        const int shownRight = std::min(areaRight, logicalW);
+        const int shownBottom = std::min(areaBottom, logicalH);
+        const int x0 = static_cast<int>(std::round(startX));
+        const int y0 = static_cast<int>(std::round(startY));
+        const int tileW = static_cast<int>(std::round(startX + tw)) - x0;
+        const int tileH = static_cast<int>(std::round(startY + th)) - y0;
+        if (tileW <= 0 || tileH <= 0 || x0 >= shownRight || y0 >= shownBottom) {
+            return tileW > 0 && tileH > 0;
+        }
+        const bool columns = x0 + tileW < shownRight;
+        const bool rows = y0 + tileH < shownBottom;
+        if ((columns && std::fabs(tw - std::round(tw)) > wholePixel) ||
+            (rows && std::fabs(th - std::round(th)) > wholePixel)) {
+            return false;
+        }
+        const int count = (shownRight - x0 + tileW - 1) / tileW;
+        SDL_Texture* strip = cache.Get(atlas, src, tileW, tileH, count, DrawTarget());
+        if (!strip) {
+            return false;
+        }
+        const int width = std::min(count * tileW, areaRight - x0);
+        for (int y = y0; y < shownBottom; y += tileH) {
+            const int height = std::min(tileH, areaBottom - y);
+            Paint(strip, {0, 0, width, height}, {x0, y, width, height}, item.color, solid);
+        }
+        return true;
+    }
+
     void DrawSprite(const DrawItem& item) {
         if (!atlas || item.source.w <= 0 || item.source.h <= 0) {
             return;
         }
         SDL_Rect src{item.source.x, item.source.y, item.source.w, item.source.h};
         SDL_FRect dst = Snap(item.dest.x, item.dest.y, item.dest.w, item.dest.h);
+        if (caching && DrawCached(item, src, dst)) {
+            return;
+        }
         const bool plainMirror = item.flipX && !item.flipY && item.angle == 0 && mirrored;
         if (plainMirror && item.tileSize.x <= 0) {
             Tint(mirrored, mirroredTint, item.color);
@@ -232,6 +368,10 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
         }
         impl->ownsVideo = true;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // When drawing falls back to software, its window surface goes straight to the display:
+        // SDL would otherwise present it through a GL texture, which without a GPU costs more CPU
+        // than the frame itself.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         impl->window =
             SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                              windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -257,8 +397,11 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
             return false;
         }
         SDL_SetTextureScaleMode(impl->frame, SDL_ScaleModeNearest);
+        // The frame covers its letterbox whole: copied, not blended over the black bars' colour.
+        SDL_SetTextureBlendMode(impl->frame, SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    impl->cache.Reset(impl->renderer);
     return true;
 }
 
@@ -279,6 +422,46 @@ void SdlBackend::SetAtlas(const Atlas& atlas) {
     }
     impl->mirrored = impl->MakeTexture(flipped.data(), w, h);
     impl->atlasWidth = w;
+    impl->atlasAlpha.resize(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < impl->atlasAlpha.size(); ++i) {
+        impl->atlasAlpha[i] = atlas.Rgba()[i * 4 + 3];
+    }
+}
+
+void SdlBackend::SetCaching(bool enabled) {
+    impl->caching = enabled;
+    if (!enabled) {
+        impl->cache.Reset(impl->renderer);
+    }
+}
+
+std::size_t SdlBackend::CachedTextures() const {
+    return impl->cache.Entries();
+}
+
+double SdlBackend::DisplayRate() const {
+    if (!impl->window) {
+        return 0;
+    }
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(impl->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+bool SdlBackend::WindowHidden() const {
+    return impl->window && (SDL_GetWindowFlags(impl->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+bool SdlBackend::PacedByDisplay() const {
+    SDL_RendererInfo info;
+    if (!impl->window || !impl->renderer || SDL_GetRendererInfo(impl->renderer, &info) != 0) {
+        return false;
+    }
+    // The software renderer reports vsync when asked for it, yet presents at once.
+    return (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
@@ -304,6 +487,7 @@ void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
             break;
         }
     }
+    impl->cache.EndFrame();
     SDL_RenderFlush(impl->renderer);
 }
 
@@ -327,35 +511,27 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
         error = "the renderer is not open";
         return false;
     }
-    SDL_Surface* shot = impl->surface;
-    SDL_Surface* copy = nullptr;
+    RgbaImage shot(impl->logicalW, impl->logicalH);
+    const int pitch = impl->logicalW * 4;
     if (impl->frame) {
-        copy = SDL_CreateRGBSurfaceWithFormat(0, impl->logicalW, impl->logicalH, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!copy) {
-            error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
-            return false;
-        }
         SDL_SetRenderTarget(impl->renderer, impl->frame);
         int rc =
-            SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch);
+            SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), pitch);
         SDL_SetRenderTarget(impl->renderer, nullptr);
         if (rc != 0) {
             error = std::string("cannot read the frame back: ") + SDL_GetError();
-            SDL_FreeSurface(copy);
             return false;
         }
-        shot = copy;
     } else {
         SDL_RenderFlush(impl->renderer);
+        if (SDL_ConvertPixels(impl->surface->w, impl->surface->h, impl->surface->format->format,
+                              impl->surface->pixels, impl->surface->pitch, SDL_PIXELFORMAT_RGBA32,
+                              shot.pixels.data(), pitch) != 0) {
+            error = std::string("cannot read the frame back: ") + SDL_GetError();
+            return false;
+        }
     }
-    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) {
-        error = "cannot write '" + path + "': " + IMG_GetError();
-    }
-    if (copy) {
-        SDL_FreeSurface(copy);
-    }
-    return ok;
+    return shot.SavePng(path, error);
 }
 
 Vec2 SdlBackend::WindowToLogical(Vec2 windowPoint) const {

@@ -25,6 +25,11 @@ public:
     void Present() override;
     bool SaveScreenshot(const std::string& path, std::string& error) override;
     Vec2 WindowToLogical(Vec2 windowPoint) const override;
+    void SetCaching(bool enabled) override;
+    std::size_t CachedTextures() const override;
+    double DisplayRate() const override;
+    bool PacedByDisplay() const override;
+    bool WindowHidden() const override;
     bool SetFullscreen(bool on) override;
     bool Fullscreen() const override;
     bool SetIcon(const std::string& pngPath, std::string& error) override;

@@ -1,6 +1,10 @@
 #include "engine/services/CurlHttpFetcher.hpp"
 
+// Only the declarations: the functions are looked up in the library once it is opened.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +12,69 @@
 #include <system_error>
 
 namespace engine {
+
+// libcurl, opened when the first fetch needs it. Most runs never fetch, and linking it would make
+// every start map and resolve the thirty-odd libraries it brings with it.
+struct CurlLibrary {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_global_cleanup) globalCleanup = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    bool initialised = false;
+
+    // Null with `error` set when the library or one of its functions is missing.
+    static std::unique_ptr<CurlLibrary> Open(std::string& error) {
+        void* handle = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
+            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) {
+                break;
+            }
+        }
+        if (!handle) {
+            const char* why = dlerror();
+            error = std::string("libcurl could not be loaded: ") + (why ? why : "not found");
+            return nullptr;
+        }
+        // The library stays loaded for the rest of the run: its TLS back end may have registered
+        // exit handlers that must still find their code.
+        auto lib = std::make_unique<CurlLibrary>();
+        bool found = true;
+        auto bind = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, symbol));
+            if (!fn && found) {
+                found = false;
+                error = std::string("libcurl has no ") + symbol;
+            }
+        };
+        bind(lib->globalInit, "curl_global_init");
+        bind(lib->globalCleanup, "curl_global_cleanup");
+        bind(lib->easyInit, "curl_easy_init");
+        bind(lib->easySetopt, "curl_easy_setopt");
+        bind(lib->easyPerform, "curl_easy_perform");
+        bind(lib->easyGetinfo, "curl_easy_getinfo");
+        bind(lib->easyCleanup, "curl_easy_cleanup");
+        bind(lib->easyStrerror, "curl_easy_strerror");
+        if (!found) {
+            return nullptr;
+        }
+        if (lib->globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            error = "libcurl could not be initialised";
+            return nullptr;
+        }
+        lib->initialised = true;
+        return lib;
+    }
+
+    ~CurlLibrary() {
+        if (initialised) {
+            globalCleanup();
+        }
+    }
+};
 
 namespace {
 
@@ -48,10 +115,10 @@ long TimeoutMs(double seconds) {
     return static_cast<long>(std::min(seconds, MaxTimeout) * 1000.0);
 }
 
-HttpResult Run(const std::string& url, long timeoutMs, std::size_t maxBytes,
+HttpResult Run(const CurlLibrary& lib, const std::string& url, long timeoutMs, std::size_t maxBytes,
                const std::atomic<bool>& stopping) {
     HttpResult result;
-    CURL* curl = curl_easy_init();
+    CURL* curl = lib.easyInit();
     if (!curl) {
         result.error = "could not start the HTTP client";
         return result;
@@ -61,31 +128,31 @@ HttpResult Run(const std::string& url, long timeoutMs, std::size_t maxBytes,
     transfer.stopping = &stopping;
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, MaxConnectTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(std::min<std::size_t>(maxBytes, MaxDeclaredSize)));
+    lib.easySetopt(curl, CURLOPT_URL, url.c_str());
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
+    lib.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
+    lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easySetopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
+    lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, MaxConnectTimeoutMs));
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::size_t>(maxBytes, MaxDeclaredSize)));
     // Decoded bytes are what count against the limit, so a small compressed answer cannot grow past it.
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib.easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    lib.easySetopt(curl, CURLOPT_USERAGENT, UserAgent);
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, Receive);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    lib.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    curl_easy_cleanup(curl);
+    const CURLcode code = lib.easyPerform(curl);
+    lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    lib.easyCleanup(curl);
 
-    const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+    const std::string detail = errorText[0] != '\0' ? errorText : lib.easyStrerror(code);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = "response larger than " + std::to_string(maxBytes) + " bytes";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -109,12 +176,7 @@ HttpResult Run(const std::string& url, long timeoutMs, std::size_t maxBytes,
 
 } // namespace
 
-CurlHttpFetcher::CurlHttpFetcher(Log& logTo) : log(logTo) {
-    curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!curlReady) {
-        log.Error("http: libcurl could not be initialised; every fetch will fail");
-    }
-}
+CurlHttpFetcher::CurlHttpFetcher(Log& logTo) : log(logTo) {}
 
 CurlHttpFetcher::~CurlHttpFetcher() {
     stopping = true;
@@ -122,9 +184,18 @@ CurlHttpFetcher::~CurlHttpFetcher() {
         entry.worker.join();
     }
     running.clear();
-    if (curlReady) {
-        curl_global_cleanup();
+}
+
+const CurlLibrary* CurlHttpFetcher::Curl() {
+    if (!curlTried) {
+        curlTried = true;
+        std::string error;
+        curl = CurlLibrary::Open(error);
+        if (!curl) {
+            log.Error("http: " + error + "; every fetch will fail");
+        }
     }
+    return curl.get();
 }
 
 std::shared_ptr<HttpRequest> CurlHttpFetcher::Fetch(std::string_view url, double timeoutSeconds,
@@ -135,15 +206,16 @@ std::shared_ptr<HttpRequest> CurlHttpFetcher::Fetch(std::string_view url, double
         refused.push_back(request);
         return request;
     }
-    if (!curlReady) {
+    const CurlLibrary* lib = Curl();
+    if (!lib) {
         request->Finish({0, {}, "the HTTP client is not available"});
         refused.push_back(request);
         return request;
     }
     const long timeoutMs = TimeoutMs(timeoutSeconds);
     try {
-        std::thread worker([request, address = std::string(url), timeoutMs, maxBytes, this] {
-            request->Finish(Run(address, timeoutMs, maxBytes, stopping));
+        std::thread worker([request, address = std::string(url), timeoutMs, maxBytes, lib, this] {
+            request->Finish(Run(*lib, address, timeoutMs, maxBytes, stopping));
         });
         running.push_back({request, std::move(worker)});
     } catch (const std::system_error& error) {

@@ -4,13 +4,16 @@
 #include "engine/services/HttpFetcher.hpp"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace engine {
 
-// Fetches with libcurl, one worker thread per fetch. Destroying the fetcher aborts the fetches
-// still running and waits for their threads, which takes at most about a second.
+struct CurlLibrary;
+
+// Fetches with libcurl, one worker thread per fetch; the library is loaded by the first fetch. Destroying the
+// fetcher aborts the fetches still running and waits for their threads, which takes at most about a second.
 class CurlHttpFetcher : public HttpFetcher {
 public:
     explicit CurlHttpFetcher(Log& logTo);
@@ -30,8 +33,13 @@ private:
         std::thread worker;
     };
 
+    // Loads libcurl the first time; null when it cannot be had (logged once).
+    const CurlLibrary* Curl();
+
     Log& log;
-    bool curlReady = false;
+    // Outlives the workers: the destructor joins them first.
+    std::unique_ptr<CurlLibrary> curl;
+    bool curlTried = false;
     std::atomic<bool> stopping{false};
     std::vector<Running> running;
     std::vector<std::shared_ptr<HttpRequest>> refused;

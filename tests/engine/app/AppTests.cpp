@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/CommandLine.hpp"
 #include "engine/app/DemoBlinker.hpp"
 #include "engine/app/Engine.hpp"
@@ -5,6 +6,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/render/RgbaImage.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/services/AdService.hpp"
 #include "engine/services/Services.hpp"
@@ -20,29 +22,12 @@ using namespace engine;
 
 namespace {
 
-std::filesystem::path FreshDir(const std::string& name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fernhop-app-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-EngineOptions Headless(const std::string& name) {
+EngineOptions Headless(const TempFolder& folder) {
     EngineOptions o;
     o.headless = true;
-    o.dataDir = FreshDir(name);
+    o.dataDir = folder.Path();
     return o;
 }
-
-// Removes a test's data folder when the test ends.
-struct Cleanup {
-    std::filesystem::path dir;
-    ~Cleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 TEST(CommandLineTest, BadArgumentsAreRefused) {
     struct Case {
@@ -68,8 +53,8 @@ TEST(CommandLineTest, BadArgumentsAreRefused) {
 }
 
 TEST(CommandLineTest, RunsThatCannotDoWhatTheyWereAskedExitNonZeroAndSayWhy) {
-    auto dir = FreshDir("mistakes");
-    Cleanup cleanup{dir};
+    TempFolder folder("app-mistakes");
+    const auto& dir = folder.Path();
     Launcher::Hooks brokenLevels;
     brokenLevels.onStart = [](Engine& engine) {
         engine.Scenes().RegisterImporter(".tmj", [](const std::filesystem::path& file) -> nlohmann::json {
@@ -104,8 +89,8 @@ TEST(CommandLineTest, RunsThatCannotDoWhatTheyWereAskedExitNonZeroAndSayWhy) {
 }
 
 TEST(CheckLevelsTest, ALevelWithNumbersPastFloatRangeIsReportedAndTheCheckGoesOn) {
-    auto dir = FreshDir("check-levels");
-    Cleanup cleanup{dir};
+    TempFolder folder("app-check-levels");
+    const auto& dir = folder.Path();
     Launcher::Hooks hooks;
     hooks.onStart = [](Engine& engine) {
         engine.Scenes().RegisterImporter(".tmj", [](const std::filesystem::path&) {
@@ -123,8 +108,8 @@ TEST(CheckLevelsTest, ALevelWithNumbersPastFloatRangeIsReportedAndTheCheckGoesOn
 }
 
 TEST(DemoScene, RunsHeadlessWithPhysicsInputAndTimedSequences) {
-    EngineOptions o = Headless("demo");
-    Cleanup cleanup{o.dataDir};
+    TempFolder folder("app-demo");
+    EngineOptions o = Headless(folder);
     Engine engine(o);
     auto problems = engine.LoadScene("demo");
     ASSERT_TRUE(problems.empty()) << problems.front();
@@ -148,8 +133,8 @@ TEST(DemoScene, RunsHeadlessWithPhysicsInputAndTimedSequences) {
 
 TEST(DemoScene, HeadlessRunsRepeatExactly) {
     auto run = [](const std::string& name) {
-        EngineOptions o = Headless(name);
-        Cleanup cleanup{o.dataDir};
+        TempFolder folder("app-" + name);
+        EngineOptions o = Headless(folder);
         Engine engine(o);
         engine.LoadScene("Demo");
         engine.ReplayInput(std::make_shared<InputScript>(InputScript::Parse(
@@ -163,8 +148,8 @@ TEST(DemoScene, HeadlessRunsRepeatExactly) {
 }
 
 TEST(Report, HoldsTheSceneFramesTimesAndEveryStoreKey) {
-    EngineOptions o = Headless("report");
-    Cleanup cleanup{o.dataDir};
+    TempFolder folder("app-report");
+    EngineOptions o = Headless(folder);
     Engine engine(o);
     engine.LoadScene("Demo");
     engine.Store().SetInt("Coin", 12);
@@ -180,8 +165,8 @@ TEST(Report, HoldsTheSceneFramesTimesAndEveryStoreKey) {
 }
 
 TEST(EngineConfig, UnusableFieldsAreLoggedAndTheEngineStartsOnTheirDefaults) {
-    EngineOptions o = Headless("config");
-    Cleanup cleanup{o.dataDir};
+    TempFolder folder("app-config");
+    EngineOptions o = Headless(folder);
     o.assetsDir = o.dataDir / "assets";
     std::filesystem::create_directories(o.assetsDir);
     std::ofstream(o.assetsDir / "config.json")
@@ -202,8 +187,8 @@ TEST(EngineConfig, UnusableFieldsAreLoggedAndTheEngineStartsOnTheirDefaults) {
 namespace {
 
 TEST(Screenshot, HeadlessRunsDrawOffscreenWhenAPictureIsWanted) {
-    EngineOptions o = Headless("shot");
-    Cleanup cleanup{o.dataDir};
+    TempFolder folder("app-shot");
+    EngineOptions o = Headless(folder);
     o.offscreen = true;
     Engine engine(o);
     engine.LoadScene("Demo");
@@ -211,8 +196,24 @@ TEST(Screenshot, HeadlessRunsDrawOffscreenWhenAPictureIsWanted) {
     std::filesystem::path file = o.dataDir / "demo.png";
     ASSERT_TRUE(engine.Render().SaveScreenshot(file.string())) << engine.Render().Error();
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    EXPECT_EQ(engine.Render().FramesRasterized(), 1u) << "only the saved frame is drawn in pixels";
     std::filesystem::copy_file(file, std::filesystem::path(FERNHOP_BINARY_DIR) / "demo.png",
                                std::filesystem::copy_options::overwrite_existing);
+
+    // The same run drawing every frame saves the same picture.
+    TempFolder eagerFolder("app-shot-eager");
+    EngineOptions eager = Headless(eagerFolder);
+    eager.offscreen = true;
+    Engine every(eager);
+    every.Render().SetRasterizeOnDemand(false);
+    every.LoadScene("Demo");
+    every.RunFrames(120);
+    std::filesystem::path everyFile = eager.dataDir / "demo.png";
+    ASSERT_TRUE(every.Render().SaveScreenshot(everyFile.string())) << every.Render().Error();
+    EXPECT_EQ(every.Render().FramesRasterized(), 120u);
+    RgbaImage a = RgbaImage::LoadPng(file.string());
+    RgbaImage b = RgbaImage::LoadPng(everyFile.string());
+    EXPECT_TRUE(a.pixels == b.pixels);
 }
 
 } // namespace
@@ -222,8 +223,8 @@ namespace {
 // A full-screen advert holds the game as on a phone: game time, physics and timed waits stand
 // still until it closes, while the advert's own countdown runs on.
 TEST(ServiceOverlay, AFullScreenAdvertHoldsGameTime) {
-    EngineOptions o = Headless("overlay");
-    Cleanup cleanup{o.dataDir};
+    TempFolder folder("app-overlay");
+    EngineOptions o = Headless(folder);
     o.localServices = true;
     Engine engine(o);
     engine.LoadScene("Demo");

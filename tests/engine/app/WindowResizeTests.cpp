@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
@@ -84,14 +85,10 @@ protected:
         left->size = {120, 120};
         engine->RunFrame();
     }
-    ~WindowResize() override {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    ~WindowResize() override { engine.reset(); }
 
-    std::filesystem::path dataDir =
-        std::filesystem::temp_directory_path() / ("fernhop-resize-" + std::to_string(::getpid()));
+    TempFolder folder{"resize"};
+    std::filesystem::path dataDir = folder.Path();
     std::unique_ptr<Engine> engine;
     int clicks = 0;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "TempFolder.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Scene.hpp"
+
+#include "OggWriter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +17,19 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // A temporary clip folder with synthesized WAV files, and a scene stepped at 1/60 s with an audio
 // system attached.
 struct AudioTestKit {
-    std::filesystem::path folder;
+    TempFolder temp{"audio"};
+    std::filesystem::path folder = temp.Path();
     engine::EngineContext context;
     std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::Scene> scene;
     engine::FrameLoop loop{context};
 
     explicit AudioTestKit(engine::AudioSystem::Backend backend = engine::AudioSystem::Backend::Null) {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder =
-            std::filesystem::temp_directory_path() / ("fernhop-audio-" + std::to_string(::getpid()) + "-" +
-                                                      test->test_suite_name() + "-" + test->name());
-        std::filesystem::create_directories(folder);
         context.log.SetEchoLevel(engine::Log::Level::Error);
         audio = std::make_unique<engine::AudioSystem>(context.log, context.time, backend, folder.string());
         context.audio = audio.get();
@@ -39,8 +39,6 @@ struct AudioTestKit {
     ~AudioTestKit() {
         scene.reset();
         audio.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     // A 16-bit mono sine tone of the given length.
@@ -68,6 +66,15 @@ struct AudioTestKit {
             double sample = 0.3 * std::sin(2 * 3.14159265358979 * 440.0 * i / rate);
             put(static_cast<std::uint32_t>(static_cast<std::int16_t>(sample * 32767)) & 0xffffu, 2);
         }
+    }
+
+    // The same tone compressed, as the build ships music.
+    void WriteOggTone(const std::string& file, double seconds, int rate = 22050) {
+        std::vector<double> samples(static_cast<std::size_t>(seconds * rate));
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = 0.3 * std::sin(2 * 3.14159265358979 * 440.0 * static_cast<double>(i) / rate);
+        }
+        synth::OggWriter::Write((folder / file).string(), samples, rate);
     }
 
     void WriteText(const std::string& file, const std::string& text) {

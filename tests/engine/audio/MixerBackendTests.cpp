@@ -114,6 +114,57 @@ TEST_F(MixerTest, PauseFreezesThePosition) {
     EXPECT_TRUE(music.IsPlaying());
 }
 
+// Compressed music is streamed by the music player: the same seam, mute and pause as decoded clips.
+TEST_F(MixerTest, StreamedMusicMutesSilentlyAndUnmutesWhereItHasGot) {
+    kit->WriteOggTone("long.ogg", 2.0);
+    kit->WriteText("clips.json",
+                   R"({"clips": [{"index": 0, "name": "long", "file": "long.ogg", "music": true}]})");
+    kit->audio->SetClipDirectory(kit->folder.string());
+    EXPECT_NEAR(kit->audio->ClipLength("long"), 2.0, 0.01);
+    AudioSource& music = kit->Source("Music", true);
+    music.clip = "long";
+    music.loop = true;
+    music.Play();
+    Wait(0.1);
+    music.SetMute(true);
+    EXPECT_EQ(kit->audio->Device().Volume(music.Voice()), 0.0f);
+    Wait(0.4);
+    EXPECT_TRUE(music.IsPlaying());
+    music.SetMute(false);
+    EXPECT_GT(kit->audio->Device().Volume(music.Voice()), 0.0f);
+    EXPECT_GT(music.Time(), 0.35);
+    EXPECT_LT(music.Time(), 1.5);
+    music.Pause();
+    Wait(0.05);
+    const double held = music.Time();
+    Wait(0.2);
+    EXPECT_DOUBLE_EQ(music.Time(), held);
+    music.UnPause();
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST_F(MixerTest, StreamedMusicLoopsRoundWithoutStoppingAndOneTrackReplacesAnother) {
+    kit->WriteOggTone("short.ogg", 0.1);
+    kit->WriteOggTone("other.ogg", 1.0);
+    AudioSource& music = kit->Source("Music", true);
+    music.clip = "short";
+    music.loop = true;
+    music.Play();
+    Wait(0.35);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_LT(music.Time(), 0.1);
+    AudioSource& next = kit->Source("Next", true);
+    next.clip = "other";
+    next.Play();
+    EXPECT_TRUE(next.IsPlaying());
+    EXPECT_FALSE(music.IsPlaying()) << "the player streams one track at a time";
+    // A compressed clip played as an effect is decoded and mixed like any other.
+    AudioSource& sound = kit->Source("Sound");
+    sound.PlayOneShot("short");
+    EXPECT_EQ(sound.OneShotCount(), 1u);
+    EXPECT_TRUE(next.IsPlaying());
+}
+
 TEST_F(MixerTest, MissingClipLogsItsFile) {
     AudioSource& sound = kit->Source("Sound");
     sound.PlayOneShot("nothere");

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/input/InputRecorder.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/input/Sha256.hpp"
@@ -121,8 +122,8 @@ TEST(InputRecorder, RefusesWhatTheFileCannotHold) {
 }
 
 TEST(InputRecorder, SaveWritesTheFileAndNamesAnUnwritablePath) {
-    auto dir = std::filesystem::temp_directory_path() / "fernhop_recorder_test";
-    std::filesystem::create_directories(dir);
+    TempFolder folder("recorder");
+    const auto& dir = folder.Path();
     InputRecorder recorder;
     recorder.Begin(5);
     recorder.Save(dir / "run.input");
@@ -135,7 +136,6 @@ TEST(InputRecorder, SaveWritesTheFileAndNamesAnUnwritablePath) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("missing"), std::string::npos) << error.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/input/InputScript.hpp"
 
 #include <gmock/gmock.h>
@@ -69,7 +70,8 @@ TEST(InputScript, ApplyFeedsExactlyThatFramesEntriesInOrder) {
 }
 
 TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
-    auto path = std::filesystem::temp_directory_path() / "fernhop_input_script_test.input";
+    TempFolder folder("input-script");
+    const auto path = folder / "test.input";
     std::ofstream(path) << "fernhop-input 1\nseed 7\n4 touch.fire down\n";
     InputScript script = InputScript::Load(path);
     EXPECT_EQ(script.seed(), 7u);
@@ -84,7 +86,7 @@ TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
         EXPECT_THAT(error.what(), HasSubstr("cannot open"));
     }
     try {
-        InputScript::Load(std::filesystem::temp_directory_path());
+        InputScript::Load(folder.Path());
         FAIL() << "a directory must be an error";
     } catch (const InputScriptError& error) {
         EXPECT_THAT(error.what(), HasSubstr("is a directory"));

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/input/Sha256.hpp"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ TEST(Sha256, PiecewiseUpdatesMatchOneShotAcrossBlockAndPaddingBoundaries) {
 }
 
 TEST(Sha256, HashesAFileAndNamesOneThatIsMissingOrADirectory) {
-    auto path = std::filesystem::temp_directory_path() / "fernhop_sha256_test.bin";
+    TempFolder folder("sha256");
+    const auto path = folder / "test.bin";
     std::string content(200000, '\0');
     for (std::size_t i = 0; i < content.size(); ++i) {
         content[i] = static_cast<char>(i * 31);
@@ -59,9 +61,8 @@ TEST(Sha256, HashesAFileAndNamesOneThatIsMissingOrADirectory) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos);
     }
-    const auto folder = std::filesystem::temp_directory_path();
     try {
-        Sha256::HexOfFile(folder);
+        Sha256::HexOfFile(folder.Path());
         FAIL() << "a directory has no contents to hash";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("is a directory"), std::string::npos) << error.what();

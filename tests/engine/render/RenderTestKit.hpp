@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempFolder.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -15,25 +16,9 @@
 
 // A folder of its own under the system temp dir, removed afterwards.
 struct TempDir {
-    std::filesystem::path path;
+    TempFolder folder{"render"};
+    std::filesystem::path path = folder.Path();
 
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("fernhop-render-") + (info ? info->test_suite_name() : "x") + "-" +
-                           (info ? info->name() : "y") + "-" + std::to_string(::getpid());
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
     std::string Write(const std::string& relative, const std::string& text) const {
         auto file = path / relative;
         std::filesystem::create_directories(file.parent_path());

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
@@ -55,7 +56,8 @@ public:
 };
 
 struct Fixture {
-    std::filesystem::path dir;
+    TempFolder folder{"scenes"};
+    std::filesystem::path dir = folder.Path();
     EngineContext context;
     ComponentRegistry registry;
     TemplateLibrary templates;
@@ -64,10 +66,6 @@ struct Fixture {
     SceneManager manager{context, scenes, loader};
 
     Fixture() {
-        dir = std::filesystem::temp_directory_path() /
-              ("fernhop-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
         context.registry = &registry;
         context.factory = &loader;
@@ -76,7 +74,6 @@ struct Fixture {
         registry.Register<PathWalker>();
         templates.SetFolder(dir / "templates");
     }
-    ~Fixture() { std::filesystem::remove_all(dir); }
 
     void Write(const std::string& name, const json& doc) { std::ofstream(dir / name) << doc.dump(2); }
 };

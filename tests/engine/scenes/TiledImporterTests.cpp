@@ -1,3 +1,4 @@
+#include "../../TempFolder.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -32,18 +33,15 @@ public:
 };
 
 struct TiledFixture : ::testing::Test {
-    std::filesystem::path dir;
+    // One folder per test and process, so parallel runs of the same test never share files.
+    TempFolder folder{"tiled"};
+    const std::filesystem::path& dir = folder.Path();
     EngineContext context;
     ComponentRegistry registry;
     TemplateLibrary templates;
     SceneLoader loader{context, templates};
 
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("fernhop-tiled-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         context.registry = &registry;
         context.log.SetEchoLevel(Log::Level::Error);
         registry.Register<Spinner>();
@@ -59,7 +57,6 @@ struct TiledFixture : ::testing::Test {
                {"properties", {{{"name", "sprite"}, {"type", "string"}, {"value", "tiles/grass/top/0"}}}}},
               {{"id", 1}, {"properties", {{{"name", "solid"}, {"type", "bool"}, {"value", false}}}}}}}};
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // A 6×3 map: a floor of four tiles with a one-tile step, one decorative tile, and object layers.
     json Map(json objects) const {
@@ -192,7 +189,8 @@ void Checkerboard(json& m) {
 class BadMaps : public TiledFixture, public ::testing::WithParamInterface<BadMap> {};
 
 TEST_P(BadMaps, NameTheFileAndTheObject) {
-    json map = Map({{{"id", 7}, {"name", "Blade"}, {"class", "Saw"}, {"x", 0}, {"y", 0}}});
+    const json blade = {{"id", 7}, {"name", "Blade"}, {"class", "Saw"}, {"x", 0}, {"y", 0}};
+    json map = Map(json::array({blade}));
     GetParam().spoil(map);
     auto file = Write(map);
     if (std::string(GetParam().name) == "BadJson") {

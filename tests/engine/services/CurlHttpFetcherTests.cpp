@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace engine {
@@ -112,6 +115,21 @@ TEST_F(CurlHttpFetcherTest, DestroyingTheFetcherAbortsRunningFetches) {
     doomed.reset();
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - started).count(), 2.5);
     EXPECT_FALSE(request->Done()) << "the handle outlives its fetcher, never published";
+}
+
+// In a process of its own, so no earlier fetch has loaded the library yet.
+TEST(CurlHttpFetcherLoading, LibcurlIsLoadedByTheFirstFetchNotByStarting) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto loaded = [] { return dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+            Log quiet;
+            CurlHttpFetcher fetcher(quiet);
+            const bool atStart = loaded();
+            fetcher.Fetch("http://127.0.0.1:9/", 0.2, Limit);
+            std::exit(!atStart && loaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

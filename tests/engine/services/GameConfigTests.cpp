@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/services/GameConfig.hpp"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, GameConfigBadField, testing::ValuesIn(BadFields
                          });
 
 TEST(GameConfig, AMissingFileOrADirectoryGivesTheDefaults) {
-    auto dir = std::filesystem::temp_directory_path() / ("fernhop-config-" + std::to_string(::getpid()));
+    TempFolder folder("config");
+    const auto& dir = folder.Path();
     std::filesystem::create_directories(dir / "config.json");
     engine::Log log;
     GameConfig fromDirectory = GameConfig::Load(dir / "config.json", log);
@@ -136,7 +138,6 @@ TEST(GameConfig, AMissingFileOrADirectoryGivesTheDefaults) {
         EXPECT_TRUE(c->products.empty());
         EXPECT_TRUE(c->updateDocument.empty());
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/services/LocalAdService.hpp"
 #include "engine/services/LocalLeaderboardService.hpp"
 #include "engine/services/LocalPurchaseService.hpp"
@@ -111,22 +112,14 @@ TEST(LocalPurchaseServiceTest, WaitsForConfirmationOrCancel) {
                                         "failed gems: unknown product"}));
 }
 
-class TempFolder : public ::testing::Test {
+class InTempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("fernhop-services-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     Log log;
-    std::filesystem::path folder;
+    TempFolder temp{"services"};
+    std::filesystem::path folder = temp.Path();
 };
 
-using LocalLeaderboardTest = TempFolder;
+using LocalLeaderboardTest = InTempFolder;
 
 TEST_F(LocalLeaderboardTest, KeepsTheBestScorePerBoardAcrossReopen) {
     {
@@ -180,7 +173,7 @@ TEST_F(LocalLeaderboardTest, ScreenOpensAndCloses) {
     EXPECT_FALSE(boards->IsScreenOpen());
 }
 
-using LocalShareServiceTest = TempFolder;
+using LocalShareServiceTest = InTempFolder;
 
 TEST_F(LocalShareServiceTest, CopiesTheScreenshotAndSaysWhere) {
     const auto screenshot = folder / "screenshot.png";
@@ -209,7 +202,7 @@ TEST_F(LocalShareServiceTest, MissingScreenshotIsReportedNotThrown) {
     EXPECT_NE(sharing.LastNotice().find("failed"), std::string::npos);
 }
 
-using LocalServicesTest = TempFolder;
+using LocalServicesTest = InTempFolder;
 
 TEST_F(LocalServicesTest, UpdateDrivesEveryLocalService) {
     ServicesConfig config{folder, "1.0.3", "com.example.fernhop", {{"coins_500", "$0.99"}}};

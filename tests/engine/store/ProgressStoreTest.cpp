@@ -1,4 +1,5 @@
 #include "engine/store/ProgressStore.hpp"
+#include "TempFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -53,13 +54,7 @@ int WaitForChild(pid_t child) {
 
 class ProgressStoreTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fernhop-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        log.SetEchoLevel(engine::Log::Level::Error);
-    }
-    void TearDown() override { fs::remove_all(directory); }
+    void SetUp() override { log.SetEchoLevel(engine::Log::Level::Error); }
 
     std::unique_ptr<engine::ProgressStore> OpenStore() { return engine::ProgressStore::Open(directory, log); }
     fs::path File() const { return directory / "progress.db"; }
@@ -75,7 +70,8 @@ protected:
         return matching;
     }
 
-    fs::path directory;
+    TempFolder folder{"store"};
+    fs::path directory = folder.Path();
     engine::Log log;
 };
 

@@ -1,6 +1,7 @@
 // Kill -9 trials: a writer process is killed at a random moment, again and again; every write it
 // saw acknowledged must be in the file afterwards, and the file must pass SQLite's integrity check.
 // FERNHOP_KILL_TRIALS sets the number of trials (bench/store-kill-trials runs a thousand).
+#include "TempFolder.hpp"
 #include "engine/store/ProgressStore.hpp"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,8 @@ std::string IntegrityVerdict(const fs::path& file) {
 }
 
 TEST(StoreKillTrial, EveryAcknowledgedWriteSurvivesAKillAtARandomMoment) {
-    std::string pattern = (fs::temp_directory_path() / "fernhop-kill-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path directory = pattern;
+    TempFolder folder("kill");
+    const fs::path directory = folder.Path();
     std::mt19937 random(20261224);
     std::uniform_int_distribution<int> delay(0, MaxKillDelayMicros);
     long acknowledged = 0;
@@ -112,7 +112,6 @@ TEST(StoreKillTrial, EveryAcknowledgedWriteSurvivesAKillAtARandomMoment) {
         }
     }
     std::cout << trials << " kill trials, " << acknowledged << " acknowledged writes, none lost\n";
-    fs::remove_all(directory);
 }
 
 } // namespace

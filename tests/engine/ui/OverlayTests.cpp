@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "UiTestKit.hpp"
 
 #include "engine/services/LocalAdService.hpp"
@@ -18,11 +19,6 @@ using OverlayControl = ServiceOverlays::Control;
 class UiOverlays : public UiFixture {
 protected:
     UiOverlays() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("fernhop-ui-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         ServicesConfig config;
         config.dataFolder = folder;
         config.products = {{"coins_500", "0.99"}};
@@ -38,7 +34,6 @@ protected:
     ~UiOverlays() override {
         scene.reset();
         services.reset();
-        std::filesystem::remove_all(folder);
     }
 
     Vec2 ControlCentre(OverlayControl control) {
@@ -60,7 +55,8 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
-    std::filesystem::path folder;
+    TempFolder temp{"ui"};
+    std::filesystem::path folder = temp.Path();
     std::unique_ptr<Services> services;
 };
 
@@ -231,8 +227,9 @@ TEST_F(UiOverlays, TheBannerAndTheShareNoticeShowWithoutTakingThePointer) {
 TEST(UiOverlaysHeadless, ScriptedServicesShowNothingAndDrawingIsSafe) {
     EngineContext context;
     context.log.SetEchoLevel(Log::Level::Error);
+    TempFolder folder("ui-headless");
     ServicesConfig config;
-    config.dataFolder = std::filesystem::temp_directory_path();
+    config.dataFolder = folder.Path();
     auto services = Services::CreateHeadless(config, ServiceScript{}, context.log);
     context.services = services.get();
     UiSystem ui(context);

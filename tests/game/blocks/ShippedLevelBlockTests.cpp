@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
@@ -40,10 +41,8 @@ TEST(ShippedLevelBlocks, FragmentsWaitUnderChildQuestionsAtTheirBlocks) {
     ASSERT_FALSE(levels.empty());
     for (const std::string& level : levels) {
         SCOPED_TRACE(level);
-        const auto dataDir = std::filesystem::temp_directory_path() /
-                             ("fernhop-blocks-" + level + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        TempFolder folder("blocks-" + level);
+        const auto& dataDir = folder.Path();
         {
             engine::EngineOptions options;
             options.headless = true;
@@ -80,6 +79,5 @@ TEST(ShippedLevelBlocks, FragmentsWaitUnderChildQuestionsAtTheirBlocks) {
                 EXPECT_FLOAT_EQ(body->gravityScale, 0) << piece->Object().Name();
             }
         }
-        std::filesystem::remove_all(dataDir);
     }
 }

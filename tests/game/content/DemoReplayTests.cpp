@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr std::int64_t TailFrames = 600; // frames (10 s) a replay may run on after its last entry
+constexpr int LevelsPerWorld = 15;       // levels on one world's map page
 
 // What the demos of the first levels are recorded to take on their way: a block or item moved off a
 // demo's path, or a power-up that stops working, shows up here rather than as a quieter replay.
@@ -49,6 +51,11 @@ const std::map<int, Route> Routes = {
     {13, {.boot = true}},
     {14, {.boot = true}},
     {15, {.boot = true}},
+    {16, {.boot = true}},
+    {17, {.magnet = true, .boot = true}},
+    {18, {.boot = true}},
+    {19, {.boot = true}},
+    {20, {.boot = true}},
     // World 3, the snow world.
     {31, {.boot = true}},
     {32, {.boot = true}},
@@ -110,26 +117,13 @@ std::vector<Demo> ShippedDemos() {
     return demos;
 }
 
-std::filesystem::path FreshDir(const std::string& name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fernhop-demo-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 bool Shown(const engine::GameObject* menu) {
     return menu && menu->ActiveInHierarchy();
 }
 
 class DemoReplay : public ::testing::TestWithParam<Demo> {
 protected:
-    void TearDown() override {
-        if (!dataDir.empty()) {
-            std::filesystem::remove_all(dataDir);
-        }
-    }
-    std::filesystem::path dataDir;
+    TempFolder folder{"demo-" + GetParam().input.stem().string()};
 };
 
 TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
@@ -141,10 +135,9 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
         << demo.input << " is stale: it was recorded on another version of " << demo.level
         << "; replay the level, record or edit the demo again and update its level line";
 
-    dataDir = FreshDir(demo.input.stem().string());
     engine::EngineOptions options;
     options.headless = true;
-    options.dataDir = dataDir;
+    options.dataDir = folder.Path();
     options.registerComponents = game::RegisterGameComponents;
     if (script->HasSeed()) {
         options.seed = script->seed();
@@ -152,6 +145,10 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
     engine::Engine engine(options);
     // The level map writes the chosen level before it loads the scene.
     engine.Store().SetInt("CurrentLevel", demo.number);
+    if (demo.number > 0) {
+        // The map writes the world whose page the level was chosen on.
+        engine.Store().SetInt("World", (demo.number - 1) / LevelsPerWorld + 1);
+    }
     const std::string scene = demo.input.stem().string();
     auto problems = engine.LoadScene(scene);
     ASSERT_TRUE(problems.empty()) << problems.front();

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/app/Launcher.hpp"
 #include "game/GameComponents.hpp"
@@ -21,12 +22,11 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
 }
 
 TEST(ShippedData, EverySceneAndTemplateLoadsWithoutProblems) {
-    auto dir = std::filesystem::temp_directory_path() / ("fernhop-check-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    TempFolder folder("check");
     {
         engine::EngineOptions options;
         options.headless = true;
-        options.dataDir = dir;
+        options.dataDir = folder.Path();
         options.registerComponents = game::RegisterGameComponents;
         engine::Engine engine(options);
         testing::internal::CaptureStdout();
@@ -34,7 +34,6 @@ TEST(ShippedData, EverySceneAndTemplateLoadsWithoutProblems) {
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, 0) << printed;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The editor shows the tileset pictures, the game draws the atlas sprites the tiles name: a tile

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
@@ -26,9 +27,6 @@ constexpr const char* SpecialBlocks[] = {"DestroyQuestion_Boot", "DestroyQuestio
 class ShippedLevel : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("fernhop-content-" + GetParam() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
         engine::EngineOptions options;
         options.headless = true;
         options.dataDir = dataDir;
@@ -39,12 +37,10 @@ protected:
         scene = engine->ActiveScene();
         ASSERT_NE(scene, nullptr);
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { engine.reset(); }
 
-    std::filesystem::path dataDir;
+    TempFolder folder{"content-" + GetParam()};
+    std::filesystem::path dataDir = folder.Path();
     std::unique_ptr<engine::Engine> engine;
     engine::Scene* scene = nullptr;
 };
@@ -74,7 +70,13 @@ TEST_P(ShippedLevel, HoldsEveryKindOfCollectibleBlockAndEnemy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel, ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9", "Level10", "Level11", "Level12", "Level13", "Level14", "Level15"),
+INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6",
+                                           "Level7", "Level8", "Level9", "Level10", "Level11", "Level12",
+                                           "Level13", "Level14", "Level15"),
+                         [](const auto& param) { return param.param; });
+
+INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel, ::testing::Values("Level16", "Level17", "Level18", "Level19", "Level20"),
                          [](const auto& param) { return param.param; });
 
 // World 3, the snow world.

@@ -1,3 +1,5 @@
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
@@ -91,18 +93,16 @@ const std::vector<Kind>& Kinds() {
 // World 1's second part, taken together, places every moving platform and every ground enemy: a kind
 // dropped from the last level that had it shows up here.
 TEST(WorldOne, LevelsSevenToFifteenPlaceEveryPlatformKindAndGroundEnemy) {
-    const auto dataDir =
-        std::filesystem::temp_directory_path() / ("fernhop-world-one-" + std::to_string(::getpid()));
     std::set<std::string> missing;
     for (const Kind& kind : Kinds()) {
         missing.insert(kind.name);
     }
     for (int level = FirstLevel; level <= LastLevel; ++level) {
         const std::string name = "Level" + std::to_string(level);
-        std::filesystem::remove_all(dataDir);
+        TempFolder folder("world-one-" + name);
         engine::EngineOptions options;
         options.headless = true;
-        options.dataDir = dataDir;
+        options.dataDir = folder.Path();
         options.registerComponents = game::RegisterGameComponents;
         engine::Engine engine(options);
         engine.Context().log.SetEchoLevel(engine::Log::Level::Error);
@@ -114,7 +114,6 @@ TEST(WorldOne, LevelsSevenToFifteenPlaceEveryPlatformKindAndGroundEnemy) {
             }
         }
     }
-    std::filesystem::remove_all(dataDir);
     for (const std::string& kind : missing) {
         ADD_FAILURE() << "no level from " << FirstLevel << " to " << LastLevel << " places a " << kind;
     }

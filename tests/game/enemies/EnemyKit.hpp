@@ -81,15 +81,7 @@ public:
 
     // A mushroom from the template, standing with its feet at (x, y), walking in [minX, maxX].
     game::MushroomController& AddMushroom(float x, float minX, float maxX, float y = 0) {
-        std::vector<std::string> problems;
-        engine::GameObject* obj = engine->Loader().BuildTemplate(*scene, "Mushroom", problems);
-        if (!obj || !problems.empty()) {
-            std::string all;
-            for (const auto& p : problems) {
-                all += p + "\n";
-            }
-            throw std::runtime_error("the Mushroom template did not build:\n" + all);
-        }
+        engine::GameObject* obj = &PlaceTemplate(*scene, "Mushroom", {x, y});
         obj->GetTransform().SetPosition(engine::Vec3{x, y, 0});
         auto* mushroom = obj->GetComponent<game::MushroomController>();
         mushroom->minX = minX;

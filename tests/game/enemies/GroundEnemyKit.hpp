@@ -18,17 +18,7 @@ public:
     using EnemyKit::EnemyKit;
 
     engine::GameObject& Place(const std::string& templateName, engine::Vec2 at) {
-        std::vector<std::string> problems;
-        engine::GameObject* obj = engine->Loader().BuildTemplate(*scene, templateName, problems);
-        if (!obj || !problems.empty()) {
-            std::string all;
-            for (const auto& p : problems) {
-                all += p + "\n";
-            }
-            throw std::runtime_error("the " + templateName + " template did not build:\n" + all);
-        }
-        obj->GetTransform().SetPosition(at);
-        return *obj;
+        return PlaceTemplate(*scene, templateName, at);
     }
 
     game::BuleMushroomMonster& AddBlueMushroom(float x, float minX, float maxX, float y = 0) {

@@ -108,20 +108,25 @@ TEST(Monkey, OnlyShotsKillItAndItThrowsOnWhileItFalls) {
     LeaperKit kit;
     auto& monkey = kit.AddMonkey({0, Ledge});
     kit.HoldHero({-10, 8});
-    kit.Frames(1);
+    kit.Seconds(1); // its first banana is out; the next comes 1.5 s after it
+    std::set<std::uint64_t> before;
+    for (const auto& o : kit.scene->Objects()) {
+        before.insert(o->Id());
+    }
     kit.AddBullet({0, Ledge});
     ASSERT_TRUE(kit.RunUntil([&] { return monkey.isDie; }, 0.2));
     EXPECT_EQ(kit.Kills(), 1);
     EXPECT_TRUE(monkey.myAnimator->GetBool("isDie"));
-    std::set<std::uint64_t> thrown;
-    for (int frame = 0; frame < 100; ++frame) {
+    bool thrownWhileFalling = false;
+    // It is removed 1.5 s after its death: watch it for 1.2 s.
+    for (int frame = 0; frame < 72; ++frame) {
+        EXPECT_EQ(monkey.direction, 1) << "it faces the hero while it falls";
         kit.Frames(1);
-        if (engine::GameObject* b = kit.Find("Banana(Clone)")) {
-            thrown.insert(b->Id());
+        for (const auto& o : kit.scene->Objects()) {
+            thrownWhileFalling |= o->Name() == "Banana(Clone)" && before.count(o->Id()) == 0;
         }
     }
-    EXPECT_GE(thrown.size(), 2u) << "it throws while it falls";
-    EXPECT_EQ(monkey.direction, 1);
+    EXPECT_TRUE(thrownWhileFalling);
 }
 
 TEST(Banana, HurtsTheHeroToTheRightAndIsGone) {

@@ -1,3 +1,5 @@
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -30,8 +32,6 @@ std::string Clip(int index) {
 class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/fernhop-audioctl-XXXXXX";
-        dataDir = mkdtemp(pattern);
         engine::EngineOptions options;
         options.headless = true;
         options.dataDir = dataDir;
@@ -43,10 +43,7 @@ protected:
         }
     }
 
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { engine.reset(); }
 
     game::AudioController& AddController(engine::Scene& scene, const std::string& name = "Audio") {
         engine::GameObject& o = scene.CreateObject(name);
@@ -74,7 +71,8 @@ protected:
         return engine->Audio().Played().Count(Clip(index), engine::AudioEvent::OneShot);
     }
 
-    std::filesystem::path dataDir;
+    TempFolder folder{"audioctl"};
+    std::filesystem::path dataDir = folder.Path();
     std::unique_ptr<engine::Engine> engine;
     engine::AudioSource* musicSource = nullptr;
     engine::AudioSource* effects = nullptr;

@@ -1,3 +1,4 @@
+#include "TempFolder.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/store/ProgressStore.hpp"
@@ -13,13 +14,12 @@
 namespace {
 
 struct FocusKit {
-    std::filesystem::path dir;
+    TempFolder folder;
+    std::filesystem::path dir = folder.Path();
     std::unique_ptr<engine::Engine> engine;
     game::GameController* flow = nullptr;
 
-    explicit FocusKit(const std::string& name, int frames = 5) {
-        dir = std::filesystem::temp_directory_path() / ("fernhop-focus-" + std::to_string(::getpid()) + name);
-        std::filesystem::remove_all(dir);
+    explicit FocusKit(const std::string& name, int frames = 5) : folder("focus-" + name) {
         engine::EngineOptions o;
         o.headless = true;
         o.dataDir = dir;
@@ -31,10 +31,7 @@ struct FocusKit {
         engine->RunFrames(frames);
         flow = engine->ActiveScene()->FindObjectOfType<game::GameController>();
     }
-    ~FocusKit() {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
+    ~FocusKit() { engine.reset(); }
 };
 
 TEST(FocusLoss, ALevelInPlayPausesAsThePauseButtonWould) {

@@ -1,6 +1,8 @@
 // The shipped test level played whole: its scene file, the level rig, hero, camera and post templates,
 // and its recorded demo, driven through the headless engine as the executable drives them.
 
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
@@ -37,19 +39,13 @@ constexpr int FrameLimit = 60 * 40; // frames (40 s), far beyond what the demo n
 class TestLevelRun {
 public:
     TestLevelRun() {
-        char pattern[] = "/tmp/fernhop-levelrun-XXXXXX";
-        dataDir = mkdtemp(pattern);
         engine::EngineOptions o;
         o.headless = true;
         o.dataDir = dataDir;
         o.registerComponents = game::RegisterGameComponents;
         engineRun = std::make_unique<engine::Engine>(o);
     }
-    ~TestLevelRun() {
-        engineRun.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    ~TestLevelRun() { engineRun.reset(); }
 
     engine::Engine& Engine() { return *engineRun; }
     engine::ProgressStore& Store() { return engineRun->Store(); }
@@ -94,7 +90,8 @@ public:
     static bool Shown(engine::GameObject* o) { return o && o->ActiveInHierarchy(); }
 
 private:
-    std::filesystem::path dataDir;
+    TempFolder folder{"levelrun"};
+    std::filesystem::path dataDir = folder.Path();
     std::unique_ptr<engine::Engine> engineRun;
 };
 

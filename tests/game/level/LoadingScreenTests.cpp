@@ -1,3 +1,5 @@
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/scenes/AsyncLoad.hpp"
@@ -21,8 +23,6 @@ namespace {
 class LoadingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/fernhop-loading-XXXXXX";
-        root = mkdtemp(pattern);
         std::filesystem::create_directories(root / "scenes");
         std::ofstream(root / "scenes" / "Menu.scene.json") << R"({"objects": [
             {"name": "Overlay", "active": false},
@@ -50,15 +50,13 @@ protected:
         engine->RunFrame();
     }
 
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { engine.reset(); }
 
     bool InMenu() const { return engine->ActiveScene()->Name() == "Menu"; }
     double Now() const { return engine->Context().time.time; }
 
-    std::filesystem::path root;
+    TempFolder folder{"loading"};
+    std::filesystem::path root = folder.Path();
     std::unique_ptr<engine::Engine> engine;
     game::LoadingScreen* screen = nullptr;
     engine::UiText* label = nullptr;

@@ -1,3 +1,5 @@
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -25,8 +28,7 @@ namespace {
 class PauseFixture : public ::testing::Test {
 protected:
     void Build(const std::function<void(engine::ProgressStore&)>& preset = {}) {
-        char pattern[] = "/tmp/fernhop-pause-XXXXXX";
-        dataDir = mkdtemp(pattern);
+        dataDir = folders.emplace_back("pause").Path();
         engine::EngineOptions options;
         options.headless = true;
         options.dataDir = dataDir;
@@ -65,10 +67,7 @@ protected:
         engine->RunFrame();
     }
 
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { engine.reset(); }
 
     // The pause button: game time stops and the menu shows; its start runs on the next frame.
     void OpenPauseMenu() {
@@ -76,6 +75,7 @@ protected:
         engine->RunFrame();
     }
 
+    std::list<TempFolder> folders; // one per build
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Engine> engine;
     engine::AudioSource* music = nullptr;

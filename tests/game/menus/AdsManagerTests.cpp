@@ -1,3 +1,5 @@
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/scenes/SceneManager.hpp"
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -31,18 +34,13 @@ public:
     }
 };
 
-std::filesystem::path FreshDir(const char* what) {
-    std::string pattern = std::string("/tmp/fernhop-ads-") + what + "-XXXXXX";
-    return mkdtemp(pattern.data());
-}
-
 // A headless engine whose first scene ("Home") holds the advert manager.
 class AdsFixture : public ::testing::Test {
 protected:
     void SetUp() override { Build(); }
 
     void Build(const std::function<void(engine::ProgressStore&)>& preset = {}) {
-        dataDir = FreshDir("data");
+        dataDir = folders.emplace_back("ads-data").Path();
         engine::EngineOptions options;
         options.headless = true;
         options.dataDir = dataDir;
@@ -55,10 +53,7 @@ protected:
         engine->RunFrame();
     }
 
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { engine.reset(); }
 
     engine::ScriptedAdService& Service() { return *engine->GetServices().ScriptedAds(); }
     engine::ProgressStore& Store() { return engine->Store(); }
@@ -82,6 +77,7 @@ protected:
         engine->RunFrames(2);
     }
 
+    std::list<TempFolder> folders; // one per build
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Engine> engine;
     game::AdsManager* manager = nullptr;
@@ -190,7 +186,8 @@ TEST_F(AdsFixture, IntervalComesFromTheConfigWhenItHasOne) {
 }
 
 TEST(AdsConfig, TheEngineConfigReachesTheManagerOfTheFirstScene) {
-    std::filesystem::path root = FreshDir("assets");
+    TempFolder folder("ads-assets");
+    const auto& root = folder.Path();
     std::filesystem::create_directories(root / "scenes");
     std::ofstream(root / "config.json") << R"({"intervalShowInterstitial": 4})";
     std::ofstream(root / "scenes" / "Home.scene.json")
@@ -207,7 +204,6 @@ TEST(AdsConfig, TheEngineConfigReachesTheManagerOfTheFirstScene) {
         ASSERT_NE(game::AdsManager::Instance(), nullptr);
         EXPECT_EQ(game::AdsManager::Instance()->intervalShowInterstitial, 4);
     }
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "TempFolder.hpp"
+
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/services/ScriptedLeaderboardService.hpp"
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -33,8 +36,7 @@ protected:
     void SetUp() override { Build(); }
 
     void Build(const std::function<void(engine::ProgressStore&)>& preset = {}) {
-        char pattern[] = "/tmp/fernhop-boards-XXXXXX";
-        dataDir = mkdtemp(pattern);
+        dataDir = folders.emplace_back("boards").Path();
         engine::EngineOptions options;
         options.headless = true;
         options.dataDir = dataDir;
@@ -48,10 +50,7 @@ protected:
         engine->RunFrame();
     }
 
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { engine.reset(); }
 
     engine::ScriptedLeaderboardService& Service() { return *engine->GetServices().ScriptedLeaderboards(); }
     // Every report so far, as "board=value".
@@ -63,6 +62,7 @@ protected:
         return out;
     }
 
+    std::list<TempFolder> folders; // one per build
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Engine> engine;
     engine::Scene* scene = nullptr;

@@ -1,3 +1,5 @@
+#include "TempFolder.hpp"
+
 #include "DocumentServer.hpp"
 
 #include "engine/app/Engine.hpp"
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -115,8 +118,7 @@ TEST(UpdateDocument, MangledDocumentsNeverThrowNorPassGarbage) {
 class UpdateFixture : public ::testing::Test {
 protected:
     void Build(bool realNetwork = false, const std::string& version = "1.0.3") {
-        std::string pattern = "/tmp/fernhop-update-XXXXXX";
-        dataDir = mkdtemp(pattern.data());
+        dataDir = folders.emplace_back("update").Path();
         engine::EngineOptions o;
         o.headless = true;
         o.localServices = realNetwork;
@@ -129,10 +131,7 @@ protected:
         config.updateDocument = Doc;
         engine->Context().config = &config;
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { engine.reset(); }
     void Start() {
         ASSERT_TRUE(engine->LoadScene("Home").empty());
         popup = engine->ActiveScene()->FindObjectOfType<UpdatePopup>();
@@ -159,6 +158,7 @@ protected:
     }
     bool Logged(const std::string& text) { return engine->Context().log.Contains(text); }
 
+    std::list<TempFolder> folders; // one per build
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Engine> engine;
     engine::GameConfig config;

@@ -296,7 +296,9 @@ TEST(SpringPad, ThirdSquashThrowsTheHeroOncePerLanding) {
     EXPECT_EQ(scales[2], 1) << "snapped back on the third";
     EXPECT_FALSE(spring->IsSpring());
     ASSERT_TRUE(kit.RunUntil([&] { return kit.HeroVelocity().y > 10; }, 0.1));
-    EXPECT_NEAR(kit.HeroVelocity().y, 16, 0.5f);
+    // Seen after the physics step that follows the throw: one 0.02 s step of his own gravity less.
+    const float oneStepOfFall = kit.heroBody->gravityScale * 9.81f * 0.02f;
+    EXPECT_NEAR(kit.HeroVelocity().y, 16 - oneStepOfFall, 0.05f);
 
     // He comes down again onto the pad: a new landing, a new throw.
     ASSERT_TRUE(kit.RunUntil([&] { return spring->IsSpring(); }, 5));

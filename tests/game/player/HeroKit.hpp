@@ -41,9 +41,8 @@ struct HeroKitOptions {
     int screenHeight = 720;
     // Applied to the camera follow before the scene's first frame.
     std::function<void(game::CameraFollow&)> setUpCamera;
-    // The hero's gear: counters holding `bullets` shots, the sound controller, the shot pool
-    // "BulletPooler" copying the shipped "Bullet" template, the impact effect, the magnet effect and
-    // the boot sprite.
+    // The hero's gear: the counters start with `bullets` shots, and the kit's pointers to the shot
+    // pool "BulletPooler", the impact effect, the magnet effect and the boot sprite are filled in.
     bool gear = false;
     int bullets = 0;
 };
@@ -51,17 +50,17 @@ struct HeroKitOptions {
 // A headless engine with a small level built in code and the real physics, stepped at 1/60 s frames:
 //
 //   floor y = 0 from x = -30 to 30 (a chain tagged "wall" on the ground layer 8), with a pillar
-//   x = 6..8 up to y = 10; a "Game Over" trigger strip at y = -4; the flow controller (three hearts,
-//   checkpoint object "Start" at (0, 1)); the game's own hero from its template (radius 0.42, mass 1,
-//   layer 9, his origin at his feet) standing at x = 0. With the gear, also the objects named in
-//   HeroKitOptions::gear.
+//   x = 6..8 up to y = 10; a "Game Over" trigger strip at y = -4; the level rig from the game's
+//   templates (sound controller, counters, flow controller with three hearts and checkpoint object
+//   "Start" at (0, 1), effects, HUD, menus, shot pool); the game's own hero from its template
+//   (radius 0.42, mass 1, layer 9, his origin at his feet) standing at x = 0.
 class HeroKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
     static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr float PillarLeft = 6;
     static constexpr float GameOverZoneY = -4;
-    static constexpr int ClipCount = 18; // the sound controller's clips "clip0" ... "clip17"
+    static constexpr int ClipCount = 18; // clips in the shipped sound controller's list
     static constexpr int FireClip = 3;
 
     explicit HeroKit(HeroKitOptions opts = {}) : HeadlessGame("hero", 11), options(std::move(opts)) {
@@ -106,12 +105,14 @@ public:
     bool Airborne() const { return !hero->isGround; }
     int Vibrations() { return engine->GetServices().Vibrator().Count(); }
     std::size_t OneShots(int clip) const {
-        return engine->Audio().Played().Count("clip" + std::to_string(clip), engine::AudioEvent::OneShot);
+        return engine->Audio().Played().Count(audio->listAudioClip.at(static_cast<std::size_t>(clip)),
+                                              engine::AudioEvent::OneShot);
     }
 
     HeroKitOptions options;
     engine::Scene* scene = nullptr;
 
+    game::AudioController* audio = nullptr;
     game::GameController* control = nullptr;
     game::PlayerController* hero = nullptr;
     engine::Rigidbody* body = nullptr;
@@ -139,32 +140,14 @@ private:
 
     void BuildGear() {
         engine->Store().SetInt("Bullet", options.bullets);
-        data = AddObject("Game Data", {0, -50}).AddComponent<game::GameDataController>();
-
-        impact = AddObject("Shot Impact", {0, -50}).AddComponent<engine::ParticleSystem>();
-        control->bulletGun = impact;
-
-        pool = AddObject("BulletPooler", {0, -50}).AddComponent<game::ObjectPooler>();
-        pool->poolObject = {"Bullet"};
+        impact = control->bulletGun;
+        pool = scene->FindObjectOfType<game::ObjectPooler>(true);
 
         magnet = hero->magnetAnim;
         engine::GameObject& bootObj = *hero->bootStateAnim;
         bootSprite = bootObj.GetComponent<engine::SpriteRenderer>();
         bootAnimator = bootObj.GetComponent<engine::Animator>();
         boot = bootObj.GetComponent<game::BootStateControl>();
-
-        // Last: keeping the sound controller across scenes moves it out of this scene during the
-        // first frame's starts, and objects listed after it would start a frame late.
-        engine::GameObject& audioObj = AddObject("Audio", {0, -50});
-        auto* music = audioObj.AddComponent<engine::AudioSource>();
-        music->music = true;
-        auto* audio = audioObj.AddComponent<game::AudioController>();
-        audio->music = music;
-        audio->sound = audioObj.AddComponent<engine::AudioSource>();
-        for (int i = 0; i < ClipCount; ++i) {
-            engine->Audio().DefineSilentClip("clip" + std::to_string(i), 1.0);
-            audio->listAudioClip.push_back("clip" + std::to_string(i));
-        }
     }
 
     void Build() {
@@ -180,8 +163,10 @@ private:
         zoneBox->size = {400, 1};
         zoneBox->SetTrigger(true);
 
-        engine::GameObject& flow = AddObject("GameController", {0, -50});
-        control = flow.AddComponent<game::GameController>();
+        ShippedRig rig = PlaceLevelRig(*scene);
+        audio = rig.audio;
+        control = rig.control;
+        data = rig.data;
         control->currentCheckpoint = &AddObject("Start", {0, 1});
 
         hero = &AddHero(*scene, {0, 0});

@@ -195,6 +195,40 @@ TEST(PlayerRun, ArrowKeysRunAndTheirReleaseStopsAfterATenthOfASecond) {
     EXPECT_NEAR(kit.Velocity().x, 0, Eps);
 }
 
+// The pad's stick and the arrows steer alike; with a pad and a key both held, the hero runs on until
+// both let go. While the pause menu holds the game they move its focus instead: a press there is
+// not kept for later, but a release is, so nothing runs on after the pause.
+TEST(PlayerRun, PadAndKeysSteerAsOneAndAPauseTakesNoPresses) {
+    HeroKit kit;
+    kit.Frames(5);
+    kit.Press(Control::PadRight);
+    kit.Press(Control::KeyRight);
+    kit.Frames(10);
+    EXPECT_FLOAT_EQ(kit.Velocity().x, 5);
+    kit.Release(Control::KeyRight);
+    kit.Frames(10);
+    EXPECT_FLOAT_EQ(kit.Velocity().x, 5) << "the pad still holds right";
+
+    engine::Time& time = kit.engine->Context().time;
+    time.timeScale = 0;
+    kit.Release(Control::PadRight);
+    kit.Press(Control::PadJump);
+    kit.Press(Control::PadFire);
+    kit.Press(Control::KeyLeft);
+    kit.Frames(3);
+    kit.Release(Control::PadJump);
+    kit.Release(Control::PadFire);
+    kit.Release(Control::KeyLeft);
+    kit.Frames(3);
+    time.timeScale = 1;
+    kit.Frames(1);
+    EXPECT_NEAR(kit.Velocity().y, 0, Eps) << "no jump was taken during the pause";
+    EXPECT_FALSE(kit.hero->isMoveRight) << "the release during the pause counted";
+    EXPECT_FALSE(kit.hero->isMoveLeft) << "the press during the pause did not";
+    kit.Seconds(0.5);
+    EXPECT_NEAR(kit.Velocity().x, 0, Eps);
+}
+
 TEST(PlayerRun, AutoRunStartsRightAtSixAndTheRightButtonsReleaseStopsIt) {
     HeroKitOptions o;
     o.autoRun = true;

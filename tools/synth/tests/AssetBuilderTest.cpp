@@ -47,7 +47,8 @@ TEST_F(AssetBuilderTest, WritesEveryClipAndTheCatalogue) {
     AssetBuilder builder({{song, effects}, (dir / "out").string(), 22050, 3}, report);
     std::vector<ClipEntry> entries = builder.Build();
     ASSERT_EQ(entries.size(), 3u);
-    for (const char* file : {"beep.wav", "boom.wav", "tune.wav", "clips.json"}) {
+    // Effects stay WAV; songs are compressed.
+    for (const char* file : {"beep.wav", "boom.wav", "tune.ogg", "clips.json"}) {
         EXPECT_TRUE(fs::exists(dir / "out" / file)) << file;
     }
     std::ifstream in(dir / "out" / "clips.json");
@@ -60,7 +61,7 @@ TEST_F(AssetBuilderTest, WritesEveryClipAndTheCatalogue) {
             "\"name\": \"beep\", \"file\": \"beep.wav\", \"operation\": \"ButtonClick\", \"music\": false"),
         std::string::npos)
         << json;
-    EXPECT_NE(json.find("\"name\": \"tune\", \"file\": \"tune.wav\", \"operation\": \"\", \"music\": true, "
+    EXPECT_NE(json.find("\"name\": \"tune\", \"file\": \"tune.ogg\", \"operation\": \"\", \"music\": true, "
                         "\"seconds\": 2.000"),
               std::string::npos)
         << json;
