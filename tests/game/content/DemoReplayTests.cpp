@@ -26,6 +26,7 @@
 namespace {
 
 constexpr std::int64_t TailFrames = 600; // frames (10 s) a replay may run on after its last entry
+constexpr int LevelsPerWorld = 15;       // levels on one world's map page
 
 // What the demos of the first levels are recorded to take on their way: a block or item moved off a
 // demo's path, or a power-up that stops working, shows up here rather than as a quieter replay.
@@ -50,6 +51,18 @@ const std::map<int, Route> Routes = {
     {13, {.boot = true}},
     {14, {.boot = true}},
     {15, {.boot = true}},
+    {16, {.boot = true}},
+    {17, {.magnet = true, .boot = true}},
+    {18, {.boot = true}},
+    {19, {.boot = true}},
+    {20, {.boot = true}},
+    // World 3, the snow world.
+    {31, {.boot = true}},
+    {32, {.boot = true}},
+    {33, {.boot = true}},
+    {34, {.boot = true}},
+    {35, {}},
+    {36, {.boot = true}},
 };
 
 struct Demo {
@@ -132,6 +145,10 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
     engine::Engine engine(options);
     // The level map writes the chosen level before it loads the scene.
     engine.Store().SetInt("CurrentLevel", demo.number);
+    if (demo.number > 0) {
+        // The map writes the world whose page the level was chosen on.
+        engine.Store().SetInt("World", (demo.number - 1) / LevelsPerWorld + 1);
+    }
     const std::string scene = demo.input.stem().string();
     auto problems = engine.LoadScene(scene);
     ASSERT_TRUE(problems.empty()) << problems.front();
