@@ -6,11 +6,11 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "game/bosses/BossDamage.hpp"
 #include "game/bosses/BossVictory.hpp"
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyOrientation.hpp"
 #include "game/level/AudioController.hpp"
-#include "game/level/GameController.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <string>
@@ -20,18 +20,14 @@ namespace game {
 
 namespace {
 
-constexpr float ShuttleDuration = 5;    // s of each shuttle leg
-constexpr double ArrivalRest = 3;       // s the shuttle's arrival test waits after an arrival
-constexpr double DropCheckStep = 0.02;  // s between two checks of a waiting drop
-constexpr float DropLine = 0;           // world x at or right of which the boss drops
-constexpr float Enemy1Gravity = 2;      // gravity scale of a dropped enemy1
-constexpr float Enemy2Gravity = 3;      // gravity scale of a dropped enemy2
-constexpr double FlashStep = 0.02;      // s of each half of a red flash
-constexpr int Flashes = 5;              // red flashes per hit
-constexpr engine::Vec2 DeathHop{0, 50}; // force added once as it dies
-constexpr float DeathGravity = 3;       // gravity scale of its fall
-constexpr int RewardPasses = 100;       // passes after the first: 101 coins in all
-constexpr float SamePlace = 1e-10f;     // squared distance below which two positions are equal
+constexpr float ShuttleDuration = 5;   // s of each shuttle leg
+constexpr double ArrivalRest = 3;      // s the shuttle's arrival test waits after an arrival
+constexpr double DropCheckStep = 0.02; // s between two checks of a waiting drop
+constexpr float DropLine = 0;          // world x at or right of which the boss drops
+constexpr float Enemy1Gravity = 2;     // gravity scale of a dropped enemy1
+constexpr float Enemy2Gravity = 3;     // gravity scale of a dropped enemy2
+constexpr int RewardPasses = 100;      // passes after the first: 101 coins in all
+constexpr float SamePlace = 1e-10f;    // squared distance below which two positions are equal
 
 bool Same(engine::Vec3 a, engine::Vec3 b) {
     return (a - b).SqrMagnitude() < SamePlace;
@@ -228,29 +224,15 @@ engine::Task Boss1::Drop(int d) {
 }
 
 engine::Task Boss1::HitFlash() {
-    for (int i = 0; i < Flashes; ++i) {
-        co_await engine::WaitSeconds(FlashStep);
-        if (sprite != nullptr) {
-            sprite->color = {1, 0, 0, 1};
+    return BossDamage::RedFlash(sprite, [this] {
+        if (animator != nullptr) {
+            animator->SetBool("isBleed", false);
         }
-        co_await engine::WaitSeconds(FlashStep);
-        if (sprite != nullptr) {
-            sprite->color = {1, 1, 1, 1};
-        }
-    }
-    if (animator != nullptr) {
-        animator->SetBool("isBleed", false);
-    }
+    });
 }
 
 void Boss1::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        --blood;
-        if (blood <= 0 && !isDie) {
-            Die();
-        }
-        EnemyContact::BulletImpact(GameController::Instance(GetScene()), GetTransform());
+    if (BossDamage::TakeShot(contact, *this, blood, isDie, [this] { Die(); })) {
         if (animator != nullptr) {
             animator->SetBool("isBleed", true);
         }
@@ -280,12 +262,7 @@ void Boss1::Die() {
     if (animator != nullptr) {
         animator->SetBool("isDie", true);
     }
-    auto* body = GetComponent<engine::Rigidbody>();
-    if (body == nullptr) {
-        body = Object().AddComponent<engine::Rigidbody>();
-    }
-    body->AddForce(DeathHop);
-    body->SetGravityScale(DeathGravity);
+    BossDamage::Fall(*this, false);
     StartSequence(Victory());
 }
 

@@ -2,25 +2,20 @@
 
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
-#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "game/bosses/BossDamage.hpp"
 #include "game/bosses/BossVictory.hpp"
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyOrientation.hpp"
 #include "game/level/AudioController.hpp"
-#include "game/level/GameController.hpp"
 #include "game/player/PlayerController.hpp"
 
 namespace game {
 
 namespace {
-constexpr double FlashStep = 0.02;      // s of each half of a red flash
-constexpr int Flashes = 5;              // red flashes per hit
-constexpr engine::Vec2 DeathHop{0, 50}; // force added once as it dies
-constexpr float DeathGravity = 3;       // gravity scale of its fall
-constexpr int HeroHurtLayer = 10;       // the hero's layer while hurt, which enemies pass by
-constexpr int RewardPasses = 300;       // passes after the first: 301 coins in all
+constexpr int HeroHurtLayer = 10; // the hero's layer while hurt, which enemies pass by
+constexpr int RewardPasses = 300; // passes after the first: 301 coins in all
 } // namespace
 
 void Boss2::Fields(engine::FieldVisitor& v) {
@@ -51,13 +46,7 @@ void Boss2::Start() {
 }
 
 void Boss2::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        --blood;
-        if (blood <= 0 && !isDie) {
-            Die();
-        }
-        EnemyContact::BulletImpact(GameController::Instance(GetScene()), GetTransform());
+    if (BossDamage::TakeShot(contact, *this, blood, isDie, [this] { Die(); })) {
         StartSequence(HitFlash());
     }
     HurtHero(contact);
@@ -76,16 +65,7 @@ void Boss2::HurtHero(const engine::Contact& contact) {
 }
 
 engine::Task Boss2::HitFlash() {
-    for (int i = 0; i < Flashes; ++i) {
-        co_await engine::WaitSeconds(FlashStep);
-        if (sprite != nullptr) {
-            sprite->color = {1, 0, 0, 1};
-        }
-        co_await engine::WaitSeconds(FlashStep);
-        if (sprite != nullptr) {
-            sprite->color = {1, 1, 1, 1};
-        }
-    }
+    return BossDamage::RedFlash(sprite);
 }
 
 void Boss2::Die() {
@@ -97,14 +77,8 @@ void Boss2::Die() {
         animator->SetBool("isDie", true);
         animator->SetBool("isAttack", false);
     }
-    auto* body = GetComponent<engine::Rigidbody>();
-    if (body == nullptr) {
-        body = Object().AddComponent<engine::Rigidbody>();
-    }
     // Alive it is carried by its clips; dead it falls.
-    body->SetKinematic(false);
-    body->AddForce(DeathHop);
-    body->SetGravityScale(DeathGravity);
+    BossDamage::Fall(*this, true);
     if (player != nullptr) {
         player->Object().SetLayer(HeroHurtLayer);
         player->Spare();
