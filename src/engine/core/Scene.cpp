@@ -71,6 +71,7 @@ void Scene::WakeSubtree(GameObject& root) {
 
 void Scene::Adopt(Component& c) {
     live.push_back(&c);
+    ++componentsVersion; // searches by type cached before it must see it
 }
 
 void Scene::Remove(GameObject& object, double delay) {

@@ -296,6 +296,16 @@ TEST(Objects, FindByNameTagAndTypeSkipInactiveUnlessAsked) {
     EXPECT_EQ(kit.scene->FindWithTag("Finish"), &a);
 }
 
+// A search by type made before a component is added must not hide it from later searches.
+TEST(Objects, ComponentsAddedAfterASearchByTypeAreFound) {
+    CoreTestKit kit;
+    EXPECT_EQ(kit.scene->FindObjectOfType<Waiter>(), nullptr);
+    auto* first = kit.scene->CreateObject("First").AddComponent<Waiter>();
+    EXPECT_EQ(kit.scene->FindObjectOfType<Waiter>(), first);
+    auto* second = kit.scene->CreateObject("Second").AddComponent<Waiter>();
+    EXPECT_EQ(kit.scene->FindObjectsOfType<Waiter>(), (std::vector<Waiter*>{first, second}));
+}
+
 TEST(Objects, KeptObjectsAreFoundFromLaterScenes) {
     CoreTestKit kit;
     Scene kept(kit.context, "Kept");

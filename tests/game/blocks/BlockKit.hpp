@@ -40,9 +40,10 @@ struct BlockKitOptions {
 // templates, stepped at 1/60 s frames:
 //
 //   ground: a box tagged "wall" on layer 8 from x = -40 to 40, its top at y = 0;
-//   the sound controller with silent clips "clip0".."clip17", the counters, the flow controller with
-//   its pick-up and heart effects and the three HUD hearts;
-//   "Coin icon" and "Bullet icon" at (12, 8), "ChildQuestions" at the origin;
+//   the level rig from the game's templates (sound controller, counters, flow controller with its
+//   effects and three hearts, HUD, menus, "ChildQuestions"), the flow controller and its kill zone
+//   moved down to y = -50, the HUD's "Coin icon" and "Bullet icon" put at (12, 8) in the level
+//   (where they stay until a camera shows the HUD);
 //   the game's own hero from its template (radius 0.42, his origin at his feet, layer 9, tag "Player")
 //   standing at x = -15 unless told otherwise.
 class BlockKit : public HeadlessGame {
@@ -58,9 +59,6 @@ public:
     static constexpr int QuestionSound = 11;
 
     explicit BlockKit(BlockKitOptions opts = {}) : HeadlessGame("blocks", opts.seed), options(opts) {
-        for (int i = 0; i < 18; ++i) {
-            engine->Audio().DefineSilentClip(Clip(i), 1.0);
-        }
         if (options.preset) {
             options.preset(engine->Store());
         }
@@ -72,7 +70,7 @@ public:
     BlockKit(const BlockKit&) = delete;
     BlockKit& operator=(const BlockKit&) = delete;
 
-    static std::string Clip(int index) { return "clip" + std::to_string(index); }
+    std::string Clip(int index) const { return audio->listAudioClip.at(static_cast<std::size_t>(index)); }
     std::size_t Played(int index) const {
         return engine->Audio().Played().Count(Clip(index), engine::AudioEvent::OneShot);
     }
@@ -134,36 +132,23 @@ public:
 
 private:
     void Build() {
-        engine::GameObject& sound = AddObject("Audio", {0, 0});
-        auto* musicSource = sound.AddComponent<engine::AudioSource>();
-        musicSource->music = true;
-        auto* effects = sound.AddComponent<engine::AudioSource>();
-        audio = sound.AddComponent<game::AudioController>();
-        audio->music = musicSource;
-        audio->sound = effects;
-        for (int i = 0; i < 18; ++i) {
-            audio->listAudioClip.push_back(Clip(i));
-        }
-
-        data = AddObject("Game Data", {0, 0}).AddComponent<game::GameDataController>();
-        data->txtCoin = AddObject("Coin Label", {0, 0}).AddComponent<engine::UiText>();
-        data->txtBullet = AddObject("Bullet Label", {0, 0}).AddComponent<engine::UiText>();
-
-        engine::GameObject& flow = AddObject("GameController", {0, -50});
-        control = flow.AddComponent<game::GameController>();
-        pickUpEffect = AddObject("Coin Selected", {0, 0}).AddComponent<engine::ParticleSystem>();
-        heartEffect = AddObject("Heart Collected", {0, 0}).AddComponent<engine::ParticleSystem>();
-        control->coinSelected = pickUpEffect;
-        control->heartCollected = heartEffect;
+        ShippedRig rig = PlaceLevelRig(*scene);
+        audio = rig.audio;
+        data = rig.data;
+        control = rig.control;
+        pickUpEffect = control->coinSelected;
+        heartEffect = control->heartCollected;
         control->currentCheckpoint = &AddObject("Start", {0, 1});
-        control->blood1 = &AddObject("Heart 1", {0, 0});
-        control->blood2 = &AddObject("Heart 2", {0, 0});
-        control->blood3 = &AddObject("Heart 3", {0, 0});
+        // Its kill zone well under the ledges the items fall past.
+        control->Object().GetTransform().SetPosition(engine::Vec2{0, -50});
 
         ground = &AddBox("Ground", {0, -0.5f}, {80, 1}, GroundLayer, "wall");
-        coinIcon = &AddObject("Coin icon", IconAt);
-        bulletIcon = &AddObject("Bullet icon", IconAt);
-        childQuestions = &AddObject("ChildQuestions", {0, 0});
+        // Without a camera the HUD's icons stay where they are put in the level.
+        coinIcon = scene->Find("Coin icon", true);
+        bulletIcon = scene->Find("Bullet icon", true);
+        coinIcon->GetTransform().SetPosition(IconAt);
+        bulletIcon->GetTransform().SetPosition(IconAt);
+        childQuestions = scene->Find("ChildQuestions", true);
 
         hero = &AddHero(*scene, options.heroAt);
         heroBody = hero->Object().GetComponent<engine::Rigidbody>();

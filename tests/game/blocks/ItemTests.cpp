@@ -47,7 +47,8 @@ TEST(Coin, CollectedByTheHeroInEitherStateAndSavedAtOnce) {
         EXPECT_EQ(kit.Store().GetInt("Coin", 0), 41);
         EXPECT_EQ(kit.Store().GetInt("CoinAchievement", 0), 501);
         EXPECT_EQ(kit.Played(BlockKit::CoinSound), 1u);
-        EXPECT_NE(kit.scene->Find("Coin Selected(Clone)"), nullptr) << "the pick-up effect plays";
+        EXPECT_NE(kit.scene->Find(kit.pickUpEffect->Object().Name() + "(Clone)"), nullptr)
+            << "the pick-up effect plays";
 
         // It flies to the icon and goes, counted once although it still overlaps the hero.
         ASSERT_TRUE(kit.RunUntil([&] { return kit.scene->FindById(id) == nullptr; }, 5));
@@ -90,18 +91,10 @@ TEST(Coin, FliesToTheHudIconWhereTheCameraShowsIt) {
     BlockKit kit;
     engine::GameObject& cam = kit.AddObject("Main Camera", {4, 2});
     auto* camera = cam.AddComponent<engine::Camera>();
-    kit.coinIcon->SetName("Old icon");
-    engine::GameObject& canvas = kit.AddObject("HUD", {0, 0});
-    canvas.AddComponent<engine::UiCanvas>();
-    engine::GameObject& icon = kit.scene->CreateObject("Coin icon", &canvas);
-    auto* image = icon.AddComponent<engine::UiImage>();
-    image->anchor = {0, 0};
-    image->pivot = {0, 0};
-    image->position = {20, 20};
-    image->size = {40, 40};
     kit.Frames(1);
-    // The icon's centre, (40, 40) pixels from the top left, seen in the level.
-    engine::Vec3 target = camera->ScreenToWorld({40, 40});
+    // The HUD's coin icon's centre, near the top left of the screen, seen in the level.
+    const engine::ScreenRect& rect = kit.coinIcon->GetComponent<engine::UiImage>()->Rect();
+    engine::Vec3 target = camera->ScreenToWorld(rect.Center());
     ASSERT_LT(target.x, 4 - 5);
     ASSERT_GT(target.y, 2 + 3);
 

@@ -34,11 +34,8 @@ public:
         terrain.SetLayer(8);
         terrain.AddComponent<engine::ChainCollider>()->points = {{-50, 0}, {WallLeft, 0}, {WallLeft, 20},
                                                                  {12, 20}, {12, 0},       {50, 0}};
-        std::vector<std::string> problems;
-        engine::GameObject* o = engine->Loader().BuildTemplate(*scene, "Player", problems);
-        EXPECT_TRUE(problems.empty()) << problems.front();
-        hero = o->GetComponent<game::PlayerController>();
-        body = o->GetComponent<engine::Rigidbody>();
+        hero = &AddHero(*scene, {0, 0});
+        body = hero->Object().GetComponent<engine::Rigidbody>();
         Frames(30);
     }
 
