@@ -6,13 +6,11 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/store/ProgressStore.hpp"
-#include "game/blocks/CoinItemController.hpp"
+#include "game/bosses/BossVictory.hpp"
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyOrientation.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/GameController.hpp"
-#include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <string>
@@ -33,9 +31,6 @@ constexpr int Flashes = 5;              // red flashes per hit
 constexpr engine::Vec2 DeathHop{0, 50}; // force added once as it dies
 constexpr float DeathGravity = 3;       // gravity scale of its fall
 constexpr int RewardPasses = 100;       // passes after the first: 101 coins in all
-constexpr int FlyingCoinEvery = 10;     // passes per flying coin
-constexpr double RewardStep = 0.001;    // s between passes (a frame in practice)
-constexpr int FlyingCoinOrder = 5;      // order in the "Control" sorting layer
 constexpr float SamePlace = 1e-10f;     // squared distance below which two positions are equal
 
 bool Same(engine::Vec3 a, engine::Vec3 b) {
@@ -295,39 +290,7 @@ void Boss1::Die() {
 }
 
 engine::Task Boss1::Victory() {
-    for (int i = 0;; ++i) {
-        if (Context().store != nullptr && Context().store->GetInt("Boss1", 0) != 1) {
-            Context().store->SetInt("Boss1", 1);
-        }
-        if (coinBox != nullptr) {
-            coinBox->SetActive(true);
-        }
-        co_await engine::WaitSeconds(RewardStep);
-        if (GameDataController* data = GameDataController::Instance(GetScene())) {
-            data->AddCoin(1);
-        }
-        if (i % FlyingCoinEvery == 0 && coinBox != nullptr) {
-            if (engine::GameObject* coin = Instantiate(coinItem, coinBox->GetTransform().Position())) {
-                if (auto* picture = coin->GetComponent<engine::SpriteRenderer>()) {
-                    picture->sortingLayer = "Control";
-                    picture->orderInLayer = FlyingCoinOrder;
-                }
-                if (auto* item = coin->GetComponent<CoinItemController>()) {
-                    item->IsCollected(true);
-                }
-            }
-        }
-        if (i == RewardPasses) {
-            break;
-        }
-    }
-    Remove(Object());
-    if (coinBox != nullptr) {
-        coinBox->SetActive(false);
-    }
-    if (GameController* flow = GameController::Instance(GetScene())) {
-        flow->WinGame();
-    }
+    return BossVictory::Run(*this, coinBox, coinItem, {"Boss1", RewardPasses, true});
 }
 
 } // namespace game

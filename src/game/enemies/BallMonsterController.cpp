@@ -92,11 +92,7 @@ void BallMonsterController::OnTriggerEnter(const engine::Contact& contact) {
     if (EnemyContact::IsHero(contact) && player != nullptr) {
         player->Bleed(1);
     }
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
+    EnemyContact::ShotHit(contact, gameControl, GetTransform(), [this] { Die(); });
 }
 
 void BallMonsterController::Die() {

@@ -112,37 +112,19 @@ void BatMonsterController::Update() {
 }
 
 void BatMonsterController::OnCollisionEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsHero(contact)) {
-        TouchHero(contact);
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
+    EnemyContact::CollisionEnter(
+        contact, [this] { Die(); }, [this](const engine::Contact& c) { TouchHero(c); });
 }
 
 void BatMonsterController::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
-    if (EnemyContact::IsHero(contact) && !isDie) {
-        TouchHero(contact);
-    }
+    EnemyContact::TriggerEnter(
+        contact, gameControl, GetTransform(), isDie, [this] { Die(); },
+        [this](const engine::Contact& c) { TouchHero(c); });
 }
 
 void BatMonsterController::TouchHero(const engine::Contact& contact) {
-    if (playerControl == nullptr) {
-        return;
-    }
-    if (playerControl->IsUnDying()) {
-        Die();
-        return;
-    }
-    EnemyContact::HurtHero(contact, *playerControl, EnemyOrientation::KnockBackDirection(GetTransform()));
+    EnemyContact::TouchHero(contact, playerControl, EnemyOrientation::KnockBackDirection(GetTransform()),
+                            [this] { Die(); });
 }
 
 void BatMonsterController::Die() {

@@ -81,11 +81,7 @@ void BeeMonsterControl::OnTriggerEnter(const engine::Contact& contact) {
     if (player == nullptr) {
         player = EnemyContact::FindHero(Object());
     }
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
+    EnemyContact::ShotHit(contact, gameControl, GetTransform(), [this] { Die(); });
     if (EnemyContact::IsHero(contact) && player != nullptr) {
         player->Bleed(1);
     }

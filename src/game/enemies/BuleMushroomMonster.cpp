@@ -66,38 +66,20 @@ void BuleMushroomMonster::Update() {
 }
 
 void BuleMushroomMonster::OnCollisionEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsHero(contact)) {
-        TouchHero(contact);
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
+    EnemyContact::CollisionEnter(
+        contact, [this] { Die(); }, [this](const engine::Contact& c) { TouchHero(c); });
 }
 
 void BuleMushroomMonster::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
-    if (EnemyContact::IsHero(contact) && !isDie) {
-        TouchHero(contact);
-    }
+    EnemyContact::TriggerEnter(
+        contact, gameControl, GetTransform(), isDie, [this] { Die(); },
+        [this](const engine::Contact& c) { TouchHero(c); });
 }
 
 void BuleMushroomMonster::TouchHero(const engine::Contact& contact) {
-    if (playerControl == nullptr) {
-        return;
-    }
-    if (playerControl->IsUnDying()) {
-        Die();
-        return;
-    }
     // No collider given: it stays solid, so a hero who lands on it stands on its cap, hurt.
-    EnemyContact::HurtHero(contact, *playerControl, EnemyOrientation::KnockBackDirection(GetTransform()));
+    EnemyContact::TouchHero(contact, playerControl, EnemyOrientation::KnockBackDirection(GetTransform()),
+                            [this] { Die(); });
 }
 
 void BuleMushroomMonster::Die() {

@@ -136,38 +136,20 @@ void ChickenMonsterController::SetAnimation(const char* name, bool value) {
 }
 
 void ChickenMonsterController::TouchHero(const engine::Contact& contact) {
-    if (playerControl == nullptr) {
-        return;
-    }
-    if (playerControl->IsUnDying()) {
-        Die();
-        return;
-    }
     // Its collider stays solid: the hero keeps bumping into a chicken that hurt him.
-    EnemyContact::HurtHero(contact, *playerControl, EnemyOrientation::KnockBackDirection(GetTransform()));
+    EnemyContact::TouchHero(contact, playerControl, EnemyOrientation::KnockBackDirection(GetTransform()),
+                            [this] { Die(); });
 }
 
 void ChickenMonsterController::OnCollisionEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsHero(contact)) {
-        TouchHero(contact);
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
+    EnemyContact::CollisionEnter(
+        contact, [this] { Die(); }, [this](const engine::Contact& c) { TouchHero(c); });
 }
 
 void ChickenMonsterController::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
-    if (EnemyContact::IsHero(contact) && !isDie) {
-        TouchHero(contact);
-    }
+    EnemyContact::TriggerEnter(
+        contact, gameControl, GetTransform(), isDie, [this] { Die(); },
+        [this](const engine::Contact& c) { TouchHero(c); });
 }
 
 void ChickenMonsterController::Die() {

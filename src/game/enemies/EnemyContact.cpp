@@ -31,6 +31,10 @@ void EnemyContact::HurtHero(const engine::Contact& contact, PlayerController& he
     hero.Bleed(direction);
 }
 
+bool EnemyContact::IsUnDying(const PlayerController& hero) {
+    return hero.IsUnDying();
+}
+
 void EnemyContact::StopToucher(const engine::Contact& contact) {
     engine::Rigidbody* body = nullptr;
     if (auto* collider = dynamic_cast<engine::Collider*>(contact.otherCollider)) {

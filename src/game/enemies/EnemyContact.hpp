@@ -39,6 +39,64 @@ public:
     static void DeactivateBullet(const engine::Contact& contact);
     // The shot impact effect at `where`, through the level flow controller when there is one.
     static void BulletImpact(GameController* gameControl, const engine::Transform& where);
+
+    // A shot that hits the enemy goes back to the pool, the enemy dies, the impact shows where it
+    // stood. True when the contact was a shot.
+    template <class DieAction>
+    static bool ShotHit(const engine::Contact& contact, GameController* gameControl,
+                        const engine::Transform& where, DieAction&& die) {
+        if (!IsBullet(contact)) {
+            return false;
+        }
+        DeactivateBullet(contact);
+        die();
+        BulletImpact(gameControl, where);
+        return true;
+    }
+
+    // The usual touch of the hero: nothing without a hero, the undying hero kills the enemy, any
+    // other hero is hurt (see HurtHero).
+    template <class DieAction>
+    static void TouchHero(const engine::Contact& contact, PlayerController* hero, int direction,
+                          DieAction&& die, engine::Collider* ownCollider = nullptr) {
+        if (hero == nullptr) {
+            return;
+        }
+        if (IsUnDying(*hero)) {
+            die();
+            return;
+        }
+        HurtHero(contact, *hero, direction, ownCollider);
+    }
+
+    // The walking enemies' solid contact: the hero gets `touchHero`, a "Huc" kills.
+    template <class DieAction, class TouchAction>
+    static void CollisionEnter(const engine::Contact& contact, DieAction&& die, TouchAction&& touchHero) {
+        if (IsHero(contact)) {
+            touchHero(contact);
+        }
+        if (IsHuc(contact)) {
+            die();
+        }
+    }
+
+    // The walking enemies' trigger contact: shots and "Huc" kill, then the hero gets `touchHero`
+    // unless the enemy is dead by now (`isDead` is read after the kills).
+    template <class DieAction, class TouchAction>
+    static void TriggerEnter(const engine::Contact& contact, GameController* gameControl,
+                             const engine::Transform& where, const bool& isDead, DieAction&& die,
+                             TouchAction&& touchHero) {
+        ShotHit(contact, gameControl, where, die);
+        if (IsHuc(contact)) {
+            die();
+        }
+        if (IsHero(contact) && !isDead) {
+            touchHero(contact);
+        }
+    }
+
+private:
+    static bool IsUnDying(const PlayerController& hero);
 };
 
 } // namespace game

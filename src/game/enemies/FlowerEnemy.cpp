@@ -56,11 +56,7 @@ void FlowerEnemy::OnCollisionEnter(const engine::Contact& contact) {
 }
 
 void FlowerEnemy::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
+    EnemyContact::ShotHit(contact, gameControl, GetTransform(), [this] { Die(); });
 }
 
 void FlowerEnemy::Die() {

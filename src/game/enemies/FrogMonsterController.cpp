@@ -102,33 +102,24 @@ engine::Task FrogMonsterController::Jump() {
 }
 
 void FrogMonsterController::OnCollisionEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsHero(contact) && playerControl != nullptr) {
-        if (playerControl->IsUnDying()) {
-            Die();
-        } else {
-            EnemyContact::StopToucher(contact);
-            playerControl->Bleed(1);
-        }
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
+    // A solid touch always pushes the hero to the right, whichever way the frog faces.
+    EnemyContact::CollisionEnter(
+        contact, [this] { Die(); },
+        [this](const engine::Contact& c) {
+            EnemyContact::TouchHero(c, playerControl, 1, [this] { Die(); });
+        });
 }
 
 void FrogMonsterController::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
     // This path does not spare the undying hero: he is hurt and the frog lives.
-    if (EnemyContact::IsHero(contact) && !isDie && playerControl != nullptr) {
-        EnemyContact::HurtHero(contact, *playerControl, EnemyOrientation::KnockBackDirection(GetTransform()),
-                               myCollider);
-    }
+    EnemyContact::TriggerEnter(
+        contact, gameControl, GetTransform(), isDie, [this] { Die(); },
+        [this](const engine::Contact& c) {
+            if (playerControl != nullptr) {
+                EnemyContact::HurtHero(c, *playerControl,
+                                       EnemyOrientation::KnockBackDirection(GetTransform()), myCollider);
+            }
+        });
 }
 
 void FrogMonsterController::Die() {

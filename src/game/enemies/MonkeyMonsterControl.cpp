@@ -73,11 +73,7 @@ engine::Task MonkeyMonsterControl::ThrowBanana() {
 }
 
 void MonkeyMonsterControl::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
+    EnemyContact::ShotHit(contact, gameControl, GetTransform(), [this] { Die(); });
 }
 
 void MonkeyMonsterControl::Die() {

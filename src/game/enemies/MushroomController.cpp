@@ -94,38 +94,20 @@ bool MushroomController::TouchesGround() const {
 }
 
 void MushroomController::OnCollisionEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsHero(contact)) {
-        TouchHero(contact);
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
+    EnemyContact::CollisionEnter(
+        contact, [this] { Die(); }, [this](const engine::Contact& c) { TouchHero(c); });
 }
 
 void MushroomController::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
-    if (EnemyContact::IsHuc(contact)) {
-        Die();
-    }
-    if (EnemyContact::IsHero(contact) && !isDie) {
-        TouchHero(contact);
-    }
+    EnemyContact::TriggerEnter(
+        contact, gameControl, GetTransform(), isDie, [this] { Die(); },
+        [this](const engine::Contact& c) { TouchHero(c); });
 }
 
 void MushroomController::TouchHero(const engine::Contact& contact) {
-    if (playerControl == nullptr) {
-        return;
-    }
-    if (playerControl->IsUnDying()) {
-        Die();
-        return;
-    }
-    EnemyContact::HurtHero(contact, *playerControl, EnemyOrientation::KnockBackDirection(GetTransform()),
-                           myCollider);
+    EnemyContact::TouchHero(
+        contact, playerControl, EnemyOrientation::KnockBackDirection(GetTransform()), [this] { Die(); },
+        myCollider);
 }
 
 void MushroomController::Die() {

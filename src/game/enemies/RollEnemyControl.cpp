@@ -182,21 +182,14 @@ void RollEnemyControl::OnCollisionEnter(const engine::Contact& contact) {
         EnemyOrientation::HalfTurn(GetTransform());
         direction = -direction;
     }
-    if (EnemyContact::IsHero(contact) && !isDie && player != nullptr) {
-        if (player->IsUnDying()) {
-            Die();
-        } else {
-            EnemyContact::HurtHero(contact, *player, EnemyOrientation::KnockBackDirection(GetTransform()));
-        }
+    if (EnemyContact::IsHero(contact) && !isDie) {
+        EnemyContact::TouchHero(contact, player, EnemyOrientation::KnockBackDirection(GetTransform()),
+                                [this] { Die(); });
     }
 }
 
 void RollEnemyControl::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
+    EnemyContact::ShotHit(contact, gameControl, GetTransform(), [this] { Die(); });
 }
 
 void RollEnemyControl::Die() {

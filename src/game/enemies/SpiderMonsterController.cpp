@@ -100,23 +100,13 @@ void SpiderMonsterController::OnCollisionEnter(const engine::Contact& contact) {
     if (!player) {
         player = EnemyContact::FindHero(Object());
     }
-    if (!player || !EnemyContact::IsHero(contact)) {
-        return;
-    }
-    if (player->IsUnDying()) {
-        Die();
-    } else {
-        EnemyContact::StopToucher(contact);
-        player->Bleed(1);
+    if (EnemyContact::IsHero(contact)) {
+        EnemyContact::TouchHero(contact, player, 1, [this] { Die(); });
     }
 }
 
 void SpiderMonsterController::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        Die();
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-    }
+    EnemyContact::ShotHit(contact, gameControl, GetTransform(), [this] { Die(); });
 }
 
 engine::LineRenderer* SpiderMonsterController::createLine() {
