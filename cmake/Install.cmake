@@ -41,6 +41,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The mixer and libcurl are opened at run time (the first sound, the first fetch), so the linker's
+# dependency scan cannot see them: they are declared by hand.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libcurl4 (>= 7.74.0)")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
