@@ -14,6 +14,8 @@
 // Boss 2
 #include "game/bosses/Boss2.hpp"
 #include "game/bosses/Boss2Control.hpp"
+// Boss 3
+#include "game/bosses/Boss3.hpp"
 #include "game/dev/CameraShake.hpp"
 #include "game/dev/DevScreenshots.hpp"
 #include "game/enemies/ActiveAmazingMonster.hpp"
@@ -133,6 +135,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // Boss 2
     registry.Register<Boss2>();
     registry.Register<Boss2Control>();
+    // Boss 3
+    registry.Register<Boss3>();
     // Developer aids: no shipped scene holds them.
     registry.Register<CameraShake>();
     registry.Register<DevScreenshots>();

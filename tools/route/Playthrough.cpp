@@ -9,12 +9,16 @@
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
+#include "game/bosses/Boss1.hpp"
+#include "game/bosses/Boss2.hpp"
+#include "game/bosses/Boss3.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <system_error>
@@ -33,17 +37,34 @@ struct Watched {
     game::PlayerController* hero = nullptr;
     game::GameController* flow = nullptr;
     game::GameDataController* data = nullptr;
+    struct Boss {
+        const int* blood;
+        const engine::GameObject* object;
+    };
+    std::vector<Boss> bosses;
 };
+
+template <class Boss> void WatchBosses(engine::Scene& scene, std::vector<Watched::Boss>& bosses) {
+    for (const auto& o : scene.Objects()) {
+        if (const auto* boss = o->GetComponent<Boss>()) {
+            bosses.push_back({&boss->blood, o.get()});
+        }
+    }
+}
 
 Sample Take(engine::Engine& engine, Watched& watched) {
     engine::Scene* scene = engine.ActiveScene();
     if (scene != watched.scene) {
-        watched = {scene, nullptr, nullptr, nullptr};
+        watched = {scene, nullptr, nullptr, nullptr, {}};
     }
     if (scene && !watched.hero) {
         watched.hero = scene->FindObjectOfType<game::PlayerController>(true);
         watched.flow = scene->FindObjectOfType<game::GameController>(true);
         watched.data = scene->FindObjectOfType<game::GameDataController>(true);
+        // Bosses stay in the scene until it ends, apart from boss 1, which only goes once beaten.
+        WatchBosses<game::Boss1>(*scene, watched.bosses);
+        WatchBosses<game::Boss2>(*scene, watched.bosses);
+        WatchBosses<game::Boss3>(*scene, watched.bosses);
     }
     Sample s;
     s.frame = engine.Frame();
@@ -67,6 +88,13 @@ Sample Take(engine::Engine& engine, Watched& watched) {
     if (game::GameDataController* data = watched.data) {
         s.stars = data->starsInLevel;
         s.coins = data->coin;
+        s.bullets = data->bullet;
+    }
+    for (const Watched::Boss& boss : watched.bosses) {
+        if (s.bossBlood == 0 && *boss.blood > 0) {
+            s.bossX = boss.object->GetTransform().Position().x;
+        }
+        s.bossBlood += std::max(*boss.blood, 0);
     }
     return s;
 }

@@ -35,6 +35,9 @@ struct Sample {
     int hearts = 0;
     int stars = 0;
     int coins = 0;
+    int bullets = 0;   // shots in hand
+    int bossBlood = 0; // hits the level's bosses still need, summed; 0 in a level without one
+    float bossX = 0;   // where the first boss still alive stands
     bool won = false;  // the victory menu is shown
     bool over = false; // the continue offer or the game-over menu is shown
 };

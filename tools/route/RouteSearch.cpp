@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 #include <sstream>
 #include <tuple>
 
@@ -16,6 +17,7 @@ namespace route {
 namespace {
 
 constexpr double WaypointScore = 1000; // score per waypoint passed, above any progress between them
+constexpr double ShotReach = 4;        // units from a boss within which the hero's shots reach it in a move
 constexpr double WinScore = 1e9;       // a victory outranks every plan still under way
 constexpr float NearWaypoint = 4;      // units in x from a waypoint within which its height counts in full
 constexpr float CellSize = 0.5f;       // units: plans ending in one cell are near-copies; one is kept
@@ -28,6 +30,9 @@ constexpr int WideningSteps = 10;          // steps past a dead end the widened 
 
 // Right first, so among equal scores the plan that runs on wins.
 const Move Moves[] = {{1, false}, {1, true}, {0, false}, {0, true}, {-1, false}, {-1, true}};
+const Move FiringMoves[] = {{1, false, true},  {1, true, true},  {0, false, true}, {0, true, true},
+                            {-1, false, true}, {-1, true, true}, {1, false},       {1, true},
+                            {0, false},        {0, true},        {-1, false},      {-1, true}};
 
 struct Plan {
     std::vector<Move> moves;
@@ -70,8 +75,18 @@ std::string RouteSearch::InputText(const Prefix& prefix, const std::vector<Move>
     for (const Move& move : moves) {
         Change(out, frame, "key.left", left, move.dir < 0);
         Change(out, frame, "key.right", right, move.dir > 0);
+        // A tap of fire, released on the next frame, before any jump is.
+        bool firing = false;
+        if (move.fire) {
+            Change(out, frame, "key.space", firing, true);
+        }
         if (move.jump) {
             Change(out, frame, "key.up", up, true);
+        }
+        if (move.fire) {
+            Change(out, frame + 1, "key.space", firing, false);
+        }
+        if (move.jump) {
             Change(out, frame + options.jumpHold, "key.up", up, false);
         }
         frame += options.chunkFrames;
@@ -83,6 +98,11 @@ double RouteSearch::Score(const Sample& s, int waypointsPassed) const {
     double score = s.stars * options.starWeight + s.coins * options.coinWeight;
     if (s.won) {
         return WinScore + score - static_cast<double>(s.frame);
+    }
+    if (level.Spec().number < 0) {
+        // Out of a shot's reach of the boss, a gentle pull back into it.
+        const double reach = std::max(0.0, std::fabs(static_cast<double>(s.x - s.bossX)) - ShotReach);
+        return score - s.bossBlood * options.bossWeight + s.bullets * options.ammoWeight - reach;
     }
     score += waypointsPassed * WaypointScore;
     if (waypointsPassed < static_cast<int>(options.via.size())) {
@@ -122,7 +142,8 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
         std::vector<Plan> candidates;
         std::vector<std::string> texts;
         for (const Plan& plan : beam) {
-            for (const Move& move : Moves) {
+            for (const Move& move :
+                 options.fire ? std::span<const Move>(FiringMoves) : std::span<const Move>(Moves)) {
                 Plan next{plan.moves, {}, 0};
                 next.moves.push_back(move);
                 texts.push_back(InputText(prefix, next.moves));

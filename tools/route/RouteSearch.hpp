@@ -12,11 +12,12 @@ namespace route {
 
 class WorkerPool;
 
-// One chunk of play: which way the hero runs (-1 left, 0 stands, 1 right) and whether a jump is pressed
-// at the chunk's first frame.
+// One chunk of play: which way the hero runs (-1 left, 0 stands, 1 right) and whether a jump and a shot
+// are pressed at the chunk's first frame.
 struct Move {
     int dir = 1;
     bool jump = false;
+    bool fire = false;
 };
 
 struct SearchOptions {
@@ -25,9 +26,14 @@ struct SearchOptions {
     int beamWidth = 8;    // plans kept per step
     int lookahead = 20;   // frames a candidate plays on past its chunk, keys held, and must survive
     std::int64_t maxFrames = 60 * 120;
-    int needStars = 0;        // a victory with fewer stars does not count
-    double starWeight = 30;   // score per star, in level units of progress
-    double coinWeight = 0;    // score per coin
+    int needStars = 0;      // a victory with fewer stars does not count
+    double starWeight = 30; // score per star, in level units of progress
+    double coinWeight = 0;  // score per coin
+    // A boss arena (a negative level number) is scored by the hits the boss has taken and the shots in
+    // hand instead of by progress to the right, which would only pin the hero to the far wall.
+    double bossWeight = 100;  // score per hit a boss has taken
+    double ammoWeight = 10;   // score per shot in hand: a shot that misses costs this much
+    bool fire = false;        // moves may also fire a shot
     double waypointReach = 1; // units from a waypoint that count as passing it
     std::vector<Waypoint> via;
     int jobs = 1; // worker processes playing candidates

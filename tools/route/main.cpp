@@ -4,6 +4,7 @@
 
 #include "engine/input/InputScriptError.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -25,7 +26,8 @@ constexpr double DefaultMaxSeconds = 120; // s of play the search may use
 const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
   --scene NAME        the level (Level4) as the game names it
   --level FILE        play this Tiled map under NAME instead of the shipped one
-  --number N          the level number written to CurrentLevel (default: the digits of NAME)
+  --number N          the level number written to CurrentLevel (default: the digits of NAME,
+                      negative for a boss arena: LevelBoss3 is -3)
   --out FILE          where the winning input file is written
   --repair FILE       keep FILE's entries up to shortly before it goes wrong, search on from there
   --backoff S         seconds before the failure a repair starts from (default 2)
@@ -37,6 +39,9 @@ const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
   --chunk F           frames per move (default 12)
   --jump-hold F       frames the jump key is held (default 4)
   --star-weight W     score per star (default 30); --coin-weight W score per coin (default 0)
+  --fire              moves may also fire a shot (a boss arena)
+  --boss-weight W     in a boss arena, score per hit the boss has taken (default 100);
+                      --ammo-weight W per shot in hand (default 10)
   --max-seconds S     give up after S seconds of play (default 120)
   --seed N            the run's random seed (default 1)
   --jobs N            worker processes (default 4)
@@ -70,6 +75,18 @@ std::optional<int> DigitsOf(const std::string& name) {
         return std::nullopt;
     }
     return value;
+}
+
+// "Level7" plays as level 7, "LevelBoss3" (either spelling) as boss level -3, as the level map has them.
+std::optional<int> LevelNumberOf(const std::string& scene) {
+    auto digits = DigitsOf(scene);
+    std::string lower = scene;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (digits && lower.starts_with("levelboss")) {
+        return -*digits;
+    }
+    return digits;
 }
 
 // Each searched entry line gets the hero's place when it happens, so a designer can read the route.
@@ -124,6 +141,8 @@ int main(int argc, char** argv) {
         double seconds = 0;
         if (a == "--quiet") {
             quiet = true;
+        } else if (a == "--fire") {
+            options.fire = true;
         } else if (a == "--help" || a == "-h") {
             std::cout << Usage;
             return 0;
@@ -135,7 +154,7 @@ int main(int argc, char** argv) {
             spec.file = v;
         } else if (a == "--number") {
             int n = 0;
-            ok = ParseNumber(v, n) && n > 0;
+            ok = ParseNumber(v, n) && n != 0;
             number = n;
         } else if (a == "--out") {
             out = v;
@@ -165,6 +184,10 @@ int main(int argc, char** argv) {
             ok = ParseNumber(v, options.starWeight);
         } else if (a == "--coin-weight") {
             ok = ParseNumber(v, options.coinWeight);
+        } else if (a == "--boss-weight") {
+            ok = ParseNumber(v, options.bossWeight);
+        } else if (a == "--ammo-weight") {
+            ok = ParseNumber(v, options.ammoWeight);
         } else if (a == "--max-seconds") {
             ok = ParseNumber(v, seconds) && seconds > 0 && seconds <= 3600;
             options.maxFrames = static_cast<std::int64_t>(seconds * 60);
@@ -185,7 +208,7 @@ int main(int argc, char** argv) {
         std::cerr << Usage;
         return 2;
     }
-    spec.number = number ? *number : DigitsOf(spec.scene).value_or(0);
+    spec.number = number ? *number : LevelNumberOf(spec.scene).value_or(0);
 
     std::string oldText;
     if (!repair.empty()) {
@@ -202,12 +225,13 @@ int main(int argc, char** argv) {
         route::RouteSearch search(level, options);
         if (!quiet) {
             search.onProgress = [](const route::SearchProgress& p) {
-                std::fprintf(stderr,
-                             "step %4d  %6.2f s  hero %6.1f %5.1f  stars %d  coins %3d  via %d  kept %zu  "
-                             "runs %lld  %.1f s\n",
-                             p.step, static_cast<double>(p.frame) / 60.0, static_cast<double>(p.best.x),
-                             static_cast<double>(p.best.y), p.best.stars, p.best.coins, p.waypointsPassed,
-                             p.kept, static_cast<long long>(p.runs), p.seconds);
+                std::fprintf(
+                    stderr,
+                    "step %4d  %6.2f s  hero %6.1f %5.1f  stars %d  coins %3d  shots %d  boss %d  via %d  "
+                    "kept %zu  runs %lld  %.1f s\n",
+                    p.step, static_cast<double>(p.frame) / 60.0, static_cast<double>(p.best.x),
+                    static_cast<double>(p.best.y), p.best.stars, p.best.coins, p.best.bullets,
+                    p.best.bossBlood, p.waypointsPassed, p.kept, static_cast<long long>(p.runs), p.seconds);
             };
         }
         search.onBacktrack = [](int at, int to, int width) {

@@ -17,14 +17,16 @@ constexpr float DeathGravity = 3;       // gravity scale of its fall
 } // namespace
 
 bool BossDamage::TakeShot(const engine::Contact& contact, engine::Component& boss, int& blood, bool isDie,
-                          const std::function<void()>& die) {
+                          const std::function<void()>& die, bool vulnerable) {
     if (!EnemyContact::IsBullet(contact)) {
         return false;
     }
     EnemyContact::DeactivateBullet(contact);
-    --blood;
-    if (blood <= 0 && !isDie) {
-        die();
+    if (vulnerable) {
+        --blood;
+        if (blood <= 0 && !isDie) {
+            die();
+        }
     }
     EnemyContact::BulletImpact(GameController::Instance(boss.GetScene()), boss.GetTransform());
     return true;
@@ -47,6 +49,10 @@ engine::Task BossDamage::RedFlash(engine::SpriteRenderer* const& sprite, std::fu
 }
 
 void BossDamage::Fall(engine::Component& boss, bool released) {
+    Fall(boss, released, DeathHop);
+}
+
+void BossDamage::Fall(engine::Component& boss, bool released, engine::Vec2 hop) {
     auto* body = boss.GetComponent<engine::Rigidbody>();
     if (body == nullptr) {
         body = boss.Object().AddComponent<engine::Rigidbody>();
@@ -54,7 +60,7 @@ void BossDamage::Fall(engine::Component& boss, bool released) {
     if (released) {
         body->SetKinematic(false);
     }
-    body->AddForce(DeathHop);
+    body->AddForce(hop);
     body->SetGravityScale(DeathGravity);
 }
 

@@ -27,7 +27,7 @@ engine::Task BossVictory::Run(engine::Component& boss, engine::GameObject* const
         }
         co_await engine::WaitSeconds(RewardStep);
         if (GameDataController* data = GameDataController::Instance(boss.GetScene())) {
-            data->AddCoin(1);
+            data->AddCoin(reward.coinsPerPass);
         }
         if (i % FlyingCoinEvery == 0 && coinBox != nullptr && !coinItem.Empty()) {
             if (engine::GameObject* coin = boss.Instantiate(coinItem, coinBox->GetTransform().Position())) {

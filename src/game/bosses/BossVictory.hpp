@@ -12,15 +12,16 @@ struct TemplateRef;
 
 namespace game {
 
-// The reward a beaten boss pays out, one coin a pass: the progress store learns the boss is
+// The reward a beaten boss pays out, a few coins a pass: the progress store learns the boss is
 // beaten, the coin box opens, every tenth coin flies out of it as a collected coin; at the end the
 // box closes and the level is won.
 class BossVictory {
 public:
     struct Reward {
         std::string progressKey; // store key set to 1 while the reward runs
-        int passes = 0;          // passes after the first, one coin each
+        int passes = 0;          // passes after the first
         bool removeBoss = false; // the boss's object leaves the scene before the box closes
+        int coinsPerPass = 1;
     };
 
     // `coinBox` and `coinItem` are the boss's own fields, read on every pass.

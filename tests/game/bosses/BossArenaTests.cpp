@@ -1,10 +1,14 @@
 #include "game/HeadlessGame.hpp"
 
 #include "engine/core/PlacementCheck.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
+#include "engine/store/ProgressStore.hpp"
 #include "game/bosses/Boss1.hpp"
+#include "game/bosses/Boss3.hpp"
 #include "game/bosses/BossLevelManager.hpp"
+#include "game/player/PlayerController.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +104,52 @@ TEST(BossArena, EffectsDoNotMoveTheDropsOrThePacks) {
     const auto quiet = run(false);
     EXPECT_GE(quiet.size(), 7u); // four packs and at least three drops
     EXPECT_EQ(run(true), quiet);
+}
+
+// The third arena, in either spelling, is a closed box whose floor, ceiling and sides are wall-tagged
+// objects of their own, so the yeti meets each side afresh. Left to itself for half a minute (the hero
+// spared), the yeti walks, attacks and hops but never leaves the box: not past its sides, not through
+// its floor, not through its ceiling beyond the physics' give. The supply has somewhere to put packs
+// and the arena has ammunition from the start.
+TEST(BossArena, TheThirdArenaKeepsTheYetiInItsBox) {
+    HeadlessGame game("arena3", 7);
+    const auto upper = game.engine->SceneNames().Resolve("LevelBoss3");
+    ASSERT_TRUE(upper.has_value());
+    EXPECT_EQ(game.engine->SceneNames().Resolve("levelBoss3"), upper);
+    game.engine->Store().SetInt("CurrentLevel", -3);
+    ASSERT_TRUE(game.engine->LoadScene("levelBoss3").empty());
+    engine::Scene& arena = *game.engine->ActiveScene();
+    auto* boss = arena.FindObjectOfType<game::Boss3>(true);
+    ASSERT_NE(boss, nullptr);
+    auto* ammo = arena.FindObjectOfType<game::BossLevelManager>(true);
+    ASSERT_NE(ammo, nullptr);
+    EXPECT_FALSE(ammo->listPoint.empty());
+    int walls = 0;
+    int packs = 0;
+    for (const auto& o : arena.Objects()) {
+        walls += o->CompareTag("wall") && o->GetComponent<engine::BoxCollider>() != nullptr ? 1 : 0;
+        packs += o->Name().starts_with("Ammo") || o->Name().starts_with("High Ammo") ? 1 : 0;
+    }
+    EXPECT_EQ(walls, 4);
+    EXPECT_GE(packs, 5);
+
+    auto* hero = arena.FindObjectOfType<game::PlayerController>(true);
+    ASSERT_NE(hero, nullptr);
+    hero->Spare();
+    float left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
+    bool attacked = false;
+    while (game.Now() < 30) {
+        game.engine->RunFrame();
+        const engine::Vec3 p = boss->GetTransform().Position();
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+        attacked = attacked || boss->isSpecial;
+    }
+    EXPECT_TRUE(attacked);
+    EXPECT_GT(left, 1.5f);
+    EXPECT_LT(right, 12.5f);
+    EXPECT_GT(low, 1.9f);
+    EXPECT_LT(high + boss->myCollider->size.y, 8.1f) << "the ceiling's underside is at y 8";
 }

@@ -114,6 +114,22 @@ TEST(RouteSearch, RepairStartsBeforeTheOldInputRunsPastAWaypointItMisses) {
     EXPECT_LE(search.RepairPoint(old, 0).frame, passedAt);
 }
 
+// In a boss arena the search may shoot, and is scored by the hits the boss has taken: a short search of
+// the third arena has the hero pick up the packs by the door and land shots on the approaching yeti,
+// where a score by progress to the right would run him into the far wall.
+TEST(RouteSearch, InABossArenaItShootsTheBoss) {
+    route::Playthrough level({"LevelBoss3", {}, -3, 7});
+    route::SearchOptions options = Quick();
+    options.fire = true;
+    options.maxFrames = 60 * 2;
+    route::RouteSearch search(level, options);
+    route::Sample best;
+    search.onProgress = [&](const route::SearchProgress& p) { best = p.best; };
+    search.Search();
+    EXPECT_LT(best.bossBlood, 10);
+    EXPECT_GT(best.bossBlood, 0);
+}
+
 TEST(WorkerPool, WorkerProcessesPlayAsThisProcessDoes) {
     route::Playthrough level(Fixture());
     const std::string header = Header(level);
