@@ -65,6 +65,7 @@ const std::map<int, Route> Routes = {
     {35, {}},
     {36, {.boot = true}},
     {44, {.boot = true}},
+    {45, {.boot = true}},
 };
 
 struct Demo {

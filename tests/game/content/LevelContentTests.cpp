@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel,
                          [](const auto& param) { return param.param; });
 
 // The last levels of the snow world, before the third boss.
-INSTANTIATE_TEST_SUITE_P(LastLevels, ShippedLevel, ::testing::Values("Level44"),
+INSTANTIATE_TEST_SUITE_P(LastLevels, ShippedLevel, ::testing::Values("Level44", "Level45"),
                          [](const auto& param) { return param.param; });
 
 } // namespace
