@@ -67,6 +67,8 @@ const std::map<int, Route> Routes = {
     {34, {.boot = true}},
     {35, {}},
     {36, {.boot = true}},
+    {44, {.boot = true}},
+    {45, {.boot = true}},
 };
 
 struct Demo {

@@ -86,4 +86,8 @@ INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel,
                          ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36"),
                          [](const auto& param) { return param.param; });
 
+// The last levels of the snow world, before the third boss.
+INSTANTIATE_TEST_SUITE_P(LastLevels, ShippedLevel, ::testing::Values("Level44", "Level45"),
+                         [](const auto& param) { return param.param; });
+
 } // namespace
