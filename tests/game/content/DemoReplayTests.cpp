@@ -65,6 +65,7 @@ const std::map<int, Route> Routes = {
     {35, {}},
     {36, {.boot = true}},
     {41, {.boot = true}},
+    {42, {.boot = true}},
     {43, {.boot = true}},
 };
 
