@@ -67,6 +67,9 @@ const std::map<int, Route> Routes = {
     {34, {.boot = true}},
     {35, {}},
     {36, {.boot = true}},
+    {41, {.boot = true}},
+    {42, {.boot = true}},
+    {43, {.boot = true}},
     {44, {.boot = true}},
     {45, {.boot = true}},
 };

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel,
 
 // World 3, the snow world.
 INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel,
-                         ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36"),
+                         ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36",
+                                           "Level41", "Level42", "Level43"),
                          [](const auto& param) { return param.param; });
 
 // The last levels of the snow world, before the third boss.
