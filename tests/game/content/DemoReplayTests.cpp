@@ -58,6 +58,7 @@ const std::map<int, Route> Routes = {
     {20, {.boot = true}},
     {21, {.boot = true}},
     {23, {.boot = true}},
+    {24, {.boot = true}},
     // World 3, the snow world.
     {31, {.boot = true}},
     {32, {.boot = true}},
