@@ -57,6 +57,7 @@ const std::map<int, Route> Routes = {
     {19, {.boot = true}},
     {20, {.boot = true}},
     {21, {.boot = true}},
+    {22, {.boot = true}},
     {23, {.boot = true}},
     {24, {.boot = true}},
     // World 3, the snow world.
