@@ -65,6 +65,7 @@ const std::map<int, Route> Routes = {
     {35, {}},
     {36, {.boot = true}},
     {39, {.boot = true}},
+    {40, {.boot = true}},
 };
 
 struct Demo {

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel, ::testing::Values("Level16"
 // World 3, the snow world.
 INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel,
                          ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36",
-                                           "Level39"),
+                                           "Level39", "Level40"),
                          [](const auto& param) { return param.param; });
 
 } // namespace
