@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel,
                                            "Level13", "Level14", "Level15"),
                          [](const auto& param) { return param.param; });
 
+// World 2, the desert world.
 INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel,
                          ::testing::Values("Level16", "Level17", "Level18", "Level19", "Level20", "Level21",
                                            "Level22", "Level23", "Level24", "Level25", "Level26", "Level27"),
@@ -84,11 +85,8 @@ INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel,
 // World 3, the snow world.
 INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel,
                          ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36",
-                                           "Level41", "Level42", "Level43"),
-                         [](const auto& param) { return param.param; });
-
-// The last levels of the snow world, before the third boss.
-INSTANTIATE_TEST_SUITE_P(LastLevels, ShippedLevel, ::testing::Values("Level44", "Level45"),
+                                           "Level39", "Level40", "Level41", "Level42", "Level43", "Level44",
+                                           "Level45"),
                          [](const auto& param) { return param.param; });
 
 } // namespace
