@@ -64,6 +64,7 @@ const std::map<int, Route> Routes = {
     {34, {.boot = true}},
     {35, {}},
     {36, {.boot = true}},
+    {37, {.boot = true}},
 };
 
 struct Demo {

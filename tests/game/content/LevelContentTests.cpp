@@ -76,12 +76,14 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel,
                                            "Level13", "Level14", "Level15"),
                          [](const auto& param) { return param.param; });
 
-INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel, ::testing::Values("Level16", "Level17", "Level18", "Level19", "Level20", "Level21"),
+INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel,
+                         ::testing::Values("Level16", "Level17", "Level18", "Level19", "Level20", "Level21"),
                          [](const auto& param) { return param.param; });
 
 // World 3, the snow world.
 INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel,
-                         ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36"),
+                         ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36",
+                                           "Level37"),
                          [](const auto& param) { return param.param; });
 
 } // namespace
