@@ -65,6 +65,7 @@ const std::map<int, Route> Routes = {
     {35, {}},
     {36, {.boot = true}},
     {37, {.boot = true}},
+    {38, {.boot = true}},
 };
 
 struct Demo {

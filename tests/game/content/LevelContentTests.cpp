@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel,
 // World 3, the snow world.
 INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel,
                          ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36",
-                                           "Level37"),
+                                           "Level37", "Level38"),
                          [](const auto& param) { return param.param; });
 
 } // namespace
