@@ -70,6 +70,8 @@ const std::map<int, Route> Routes = {
     {34, {.boot = true}},
     {35, {}},
     {36, {.boot = true}},
+    {37, {.boot = true}},
+    {38, {.boot = true}},
     {39, {.boot = true}},
     {40, {.boot = true}},
     {41, {.boot = true}},

@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel,
 // World 3, the snow world.
 INSTANTIATE_TEST_SUITE_P(SnowLevels, ShippedLevel,
                          ::testing::Values("Level31", "Level32", "Level33", "Level34", "Level35", "Level36",
-                                           "Level39", "Level40", "Level41", "Level42", "Level43", "Level44",
-                                           "Level45"),
+                                           "Level37", "Level38", "Level39", "Level40", "Level41", "Level42",
+                                           "Level43", "Level44", "Level45"),
                          [](const auto& param) { return param.param; });
 
 } // namespace
