@@ -9,12 +9,15 @@
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
+#include "game/bosses/Boss1.hpp"
+#include "game/bosses/Boss2.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <system_error>
@@ -33,17 +36,21 @@ struct Watched {
     game::PlayerController* hero = nullptr;
     game::GameController* flow = nullptr;
     game::GameDataController* data = nullptr;
+    game::Boss1* boss1 = nullptr;
+    game::Boss2* boss2 = nullptr;
 };
 
 Sample Take(engine::Engine& engine, Watched& watched) {
     engine::Scene* scene = engine.ActiveScene();
     if (scene != watched.scene) {
-        watched = {scene, nullptr, nullptr, nullptr};
+        watched = {scene, nullptr, nullptr, nullptr, nullptr, nullptr};
     }
     if (scene && !watched.hero) {
         watched.hero = scene->FindObjectOfType<game::PlayerController>(true);
         watched.flow = scene->FindObjectOfType<game::GameController>(true);
         watched.data = scene->FindObjectOfType<game::GameDataController>(true);
+        watched.boss1 = scene->FindObjectOfType<game::Boss1>(true);
+        watched.boss2 = scene->FindObjectOfType<game::Boss2>(true);
     }
     Sample s;
     s.frame = engine.Frame();
@@ -67,6 +74,12 @@ Sample Take(engine::Engine& engine, Watched& watched) {
     if (game::GameDataController* data = watched.data) {
         s.stars = data->starsInLevel;
         s.coins = data->coin;
+        s.bullets = data->Bullet();
+    }
+    if (watched.boss1) {
+        s.bossBlood = std::max(0, watched.boss1->blood);
+    } else if (watched.boss2) {
+        s.bossBlood = std::max(0, watched.boss2->blood);
     }
     return s;
 }

@@ -35,8 +35,10 @@ struct Sample {
     int hearts = 0;
     int stars = 0;
     int coins = 0;
-    bool won = false;  // the victory menu is shown
-    bool over = false; // the continue offer or the game-over menu is shown
+    int bullets = 0;
+    int bossBlood = -1; // hits the level's boss still needs; -1 in a level without one
+    bool won = false;   // the victory menu is shown
+    bool over = false;  // the continue offer or the game-over menu is shown
 };
 
 struct Outcome {

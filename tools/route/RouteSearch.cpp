@@ -28,6 +28,8 @@ constexpr int WideningSteps = 10;          // steps past a dead end the widened 
 
 // Right first, so among equal scores the plan that runs on wins.
 const Move Moves[] = {{1, false}, {1, true}, {0, false}, {0, true}, {-1, false}, {-1, true}};
+const Move ShootingMoves[] = {{1, false, true}, {1, true, true},   {0, false, true},
+                              {0, true, true},  {-1, false, true}, {-1, true, true}};
 
 struct Plan {
     std::vector<Move> moves;
@@ -65,15 +67,21 @@ std::string RouteSearch::InputText(const Prefix& prefix, const std::vector<Move>
     bool left = prefix.left;
     bool right = prefix.right;
     bool up = prefix.up;
+    bool fire = prefix.fire;
     std::int64_t frame = prefix.frame;
     Change(out, frame, "key.up", up, false);
+    Change(out, frame, "key.space", fire, false);
     for (const Move& move : moves) {
         Change(out, frame, "key.left", left, move.dir < 0);
         Change(out, frame, "key.right", right, move.dir > 0);
         if (move.jump) {
             Change(out, frame, "key.up", up, true);
-            Change(out, frame + options.jumpHold, "key.up", up, false);
         }
+        if (move.fire) {
+            Change(out, frame, "key.space", fire, true);
+        }
+        Change(out, frame + options.jumpHold, "key.up", up, false);
+        Change(out, frame + options.jumpHold, "key.space", fire, false);
         frame += options.chunkFrames;
     }
     return out.str();
@@ -83,6 +91,10 @@ double RouteSearch::Score(const Sample& s, int waypointsPassed) const {
     double score = s.stars * options.starWeight + s.coins * options.coinWeight;
     if (s.won) {
         return WinScore + score - static_cast<double>(s.frame);
+    }
+    if (options.fire && s.bossBlood >= 0) {
+        // A boss arena is not crossed: what counts is the damage done and the ammunition to do more.
+        return score - s.bossBlood * options.hitWeight + s.bullets * options.bulletWeight;
     }
     score += waypointsPassed * WaypointScore;
     if (waypointsPassed < static_cast<int>(options.via.size())) {
@@ -122,11 +134,19 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
         std::vector<Plan> candidates;
         std::vector<std::string> texts;
         for (const Plan& plan : beam) {
-            for (const Move& move : Moves) {
+            auto grow = [&](const Move& move) {
                 Plan next{plan.moves, {}, 0};
                 next.moves.push_back(move);
                 texts.push_back(InputText(prefix, next.moves));
                 candidates.push_back(std::move(next));
+            };
+            for (const Move& move : Moves) {
+                grow(move);
+            }
+            if (options.fire) {
+                for (const Move& move : ShootingMoves) {
+                    grow(move);
+                }
             }
         }
         run.frames = end + HeadroomFrames + options.lookahead;
@@ -275,6 +295,7 @@ Prefix RouteSearch::RepairPoint(const std::string& oldInputText, std::int64_t ba
             bool* held = e.control == engine::Control::KeyLeft    ? &prefix.left
                          : e.control == engine::Control::KeyRight ? &prefix.right
                          : e.control == engine::Control::KeyUp    ? &prefix.up
+                         : e.control == engine::Control::KeySpace ? &prefix.fire
                                                                   : nullptr;
             if (held) {
                 *held = e.down;

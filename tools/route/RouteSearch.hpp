@@ -12,11 +12,12 @@ namespace route {
 
 class WorkerPool;
 
-// One chunk of play: which way the hero runs (-1 left, 0 stands, 1 right) and whether a jump is pressed
-// at the chunk's first frame.
+// One chunk of play: which way the hero runs (-1 left, 0 stands, 1 right) and whether a jump and a shot
+// are pressed at the chunk's first frame.
 struct Move {
     int dir = 1;
     bool jump = false;
+    bool fire = false;
 };
 
 struct SearchOptions {
@@ -25,9 +26,14 @@ struct SearchOptions {
     int beamWidth = 8;    // plans kept per step
     int lookahead = 20;   // frames a candidate plays on past its chunk, keys held, and must survive
     std::int64_t maxFrames = 60 * 120;
-    int needStars = 0;        // a victory with fewer stars does not count
-    double starWeight = 30;   // score per star, in level units of progress
-    double coinWeight = 0;    // score per coin
+    int needStars = 0;      // a victory with fewer stars does not count
+    double starWeight = 30; // score per star, in level units of progress
+    double coinWeight = 0;  // score per coin
+    // A boss fight: moves may shoot, and a plan is ranked by the hits the boss took and the bullets held
+    // rather than by how far right the hero got.
+    bool fire = false;
+    double hitWeight = 100;   // score per hit on a boss
+    double bulletWeight = 20; // score per bullet held
     double waypointReach = 1; // units from a waypoint that count as passing it
     std::vector<Waypoint> via;
     int jobs = 1; // worker processes playing candidates
@@ -51,6 +57,7 @@ struct Prefix {
     bool left = false; // keys still held at `frame`
     bool right = false;
     bool up = false;
+    bool fire = false;
 };
 
 struct SearchResult {

@@ -36,6 +36,7 @@ const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
   --lookahead F       frames a candidate must survive past its move, keys held (default 20)
   --chunk F           frames per move (default 12)
   --jump-hold F       frames the jump key is held (default 4)
+  --fire              moves may also shoot; in a boss arena plans are ranked by hits and bullets held
   --star-weight W     score per star (default 30); --coin-weight W score per coin (default 0)
   --max-seconds S     give up after S seconds of play (default 120)
   --seed N            the run's random seed (default 1)
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
         double seconds = 0;
         if (a == "--quiet") {
             quiet = true;
+        } else if (a == "--fire") {
+            options.fire = true;
         } else if (a == "--help" || a == "-h") {
             std::cout << Usage;
             return 0;

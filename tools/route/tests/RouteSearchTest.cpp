@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -112,6 +113,29 @@ TEST(RouteSearch, RepairStartsBeforeTheOldInputRunsPastAWaypointItMisses) {
     ASSERT_TRUE(!played.Hurt() || played.hurtFrame > passedAt)
         << "the old input must get past the star unhurt";
     EXPECT_LE(search.RepairPoint(old, 0).frame, passedAt);
+}
+
+TEST(Playthrough, SamplesTheBulletsHeldAndTheHitsABossStillNeeds) {
+    // The second boss's arena: packs lie on the floor by the hero, the beetle stands at the far end.
+    route::Playthrough arena({"LevelBoss2", {}, -2, 7});
+    route::Playthrough::Run run;
+    run.frames = 150;
+    run.keepSamples = true;
+    const std::string shots = "fernhop-input 1\nseed 7\n0 key.right down\n20 key.right up\n"
+                              "30 key.space down\n33 key.space up\n45 key.space down\n48 key.space up\n";
+    route::Outcome played = arena.Play(shots, run);
+    ASSERT_FALSE(played.samples.empty());
+    EXPECT_EQ(played.samples.front().bossBlood, 10);
+    int most = 0;
+    for (const route::Sample& s : played.samples) {
+        most = std::max(most, s.bullets);
+    }
+    ASSERT_GE(most, 2) << "the hero picks up the packs he walks over";
+    EXPECT_EQ(played.last.bullets, most - 2);
+    EXPECT_EQ(played.last.bossBlood, 8) << "two shots, two hits";
+
+    route::Playthrough level(Fixture());
+    EXPECT_EQ(level.Play(Header(level) + "0 key.right down\n", run).last.bossBlood, -1) << "no boss";
 }
 
 TEST(WorkerPool, WorkerProcessesPlayAsThisProcessDoes) {
