@@ -57,6 +57,7 @@ const std::map<int, Route> Routes = {
     {19, {.boot = true}},
     {20, {.boot = true}},
     {21, {.boot = true}},
+    {28, {.boot = true}},
     {29, {.magnet = true}},
     {30, {.boot = true}},
     // World 3, the snow world.

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel,
 
 INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel,
                          ::testing::Values("Level16", "Level17", "Level18", "Level19", "Level20", "Level21",
-                                           "Level29", "Level30"),
+                                           "Level28", "Level29", "Level30"),
                          [](const auto& param) { return param.param; });
 
 // World 3, the snow world.
