@@ -5,6 +5,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/input/Sha256.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/store/ProgressStore.hpp"
@@ -13,6 +14,7 @@
 #include "game/bosses/Boss2.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/player/BulletController.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <unistd.h>
@@ -25,6 +27,8 @@
 namespace route {
 
 namespace {
+
+constexpr int MapBullets = 3; // ammunition the level map gives each level it starts, as a player has it
 
 bool Shown(const engine::GameObject* menu) {
     return menu && menu->ActiveInHierarchy();
@@ -76,6 +80,20 @@ Sample Take(engine::Engine& engine, Watched& watched) {
         s.coins = data->coin;
         s.bullets = data->Bullet();
     }
+    engine::Component* boss = watched.boss1 ? static_cast<engine::Component*>(watched.boss1) : watched.boss2;
+    if (scene && boss) {
+        // A shot flying at the boss's body is a hit to come.
+        const engine::Vec3 at = boss->Object().GetTransform().Position();
+        const auto* box = boss->Object().GetComponent<engine::BoxCollider>();
+        const float middle = at.y + (box ? box->offset.y : 0.0f);
+        const float half = box ? box->size.y / 2 : 0.5f;
+        for (const game::BulletController* shot : scene->FindObjectsOfType<game::BulletController>()) {
+            const engine::Vec3 p = shot->Object().GetTransform().Position();
+            if (static_cast<float>(shot->direction) * (at.x - p.x) > 0 && std::fabs(p.y - middle) <= half) {
+                ++s.shotsOnTarget;
+            }
+        }
+    }
     if (watched.boss1) {
         s.bossBlood = std::max(0, watched.boss1->blood);
     } else if (watched.boss2) {
@@ -117,7 +135,7 @@ std::string Playthrough::LevelHash() const {
 Outcome Playthrough::Play(const std::string& inputText, const Run& run) {
     auto script = std::make_shared<engine::InputScript>(engine::InputScript::Parse(inputText, "route"));
 
-    // Each run starts from an empty store, as a demo test does.
+    // Each run starts from a store that holds only what the level map writes, as a demo test does.
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     std::filesystem::create_directories(dataDir, ec);
@@ -133,6 +151,7 @@ Outcome Playthrough::Play(const std::string& inputText, const Run& run) {
         engine.SceneNames().Add(spec.scene, spec.file);
     }
     engine.Store().SetInt("CurrentLevel", spec.number);
+    engine.Store().SetInt("Bullet", MapBullets);
     auto loadProblems = engine.LoadScene(spec.scene);
     if (problems.empty()) {
         problems = loadProblems;

@@ -36,9 +36,10 @@ struct Sample {
     int stars = 0;
     int coins = 0;
     int bullets = 0;
-    int bossBlood = -1; // hits the level's boss still needs; -1 in a level without one
-    bool won = false;   // the victory menu is shown
-    bool over = false;  // the continue offer or the game-over menu is shown
+    int shotsOnTarget = 0; // the hero's shots flying at the boss's body
+    int bossBlood = -1;    // hits the level's boss still needs; -1 in a level without one
+    bool won = false;      // the victory menu is shown
+    bool over = false;     // the continue offer or the game-over menu is shown
 };
 
 struct Outcome {
@@ -55,9 +56,9 @@ struct Outcome {
     bool Won() const { return wonFrame >= 0; }
 };
 
-// Plays an input file on a fresh headless run of the level, as the demo tests do: same seed, an empty
-// progress store, "CurrentLevel" set. A run stops at its frame budget, at the victory menu, and (when
-// asked) at the first hurt.
+// Plays an input file on a fresh headless run of the level, as the demo tests do: same seed, a progress
+// store holding only what the level map writes ("CurrentLevel" and three bullets). A run stops at its frame
+// budget, at the victory menu, and (when asked) at the first hurt.
 class Playthrough {
 public:
     explicit Playthrough(LevelSpec spec);

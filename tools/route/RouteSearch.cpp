@@ -22,6 +22,7 @@ constexpr float CellSize = 0.5f;       // units: plans ending in one cell are ne
 constexpr std::int64_t HeadroomFrames = 2; // frames after a chunk a candidate is played on
 constexpr int BacktrackSteps = 5;          // steps a dead end goes back, times the attempts there
 constexpr int MaxBacktracks = 6;           // attempts at one dead end before the search gives up
+constexpr int StartHearts = 3;             // the hearts a level starts with
 constexpr int MaxTotalBacktracks = 60;     // dead ends in one search before it gives up
 constexpr int MaxBeamWidth = 128;          // plans kept while a dead end is searched around
 constexpr int WideningSteps = 10;          // steps past a dead end the widened beam is kept
@@ -87,14 +88,25 @@ std::string RouteSearch::InputText(const Prefix& prefix, const std::vector<Move>
     return out.str();
 }
 
+bool RouteSearch::Lost(const Outcome& outcome) const {
+    if (!outcome.Hurt()) {
+        return false;
+    }
+    const Sample& s = outcome.last;
+    return options.spareHearts == 0 || s.dead || s.over || StartHearts - s.hearts > options.spareHearts;
+}
+
 double RouteSearch::Score(const Sample& s, int waypointsPassed) const {
     double score = s.stars * options.starWeight + s.coins * options.coinWeight;
     if (s.won) {
         return WinScore + score - static_cast<double>(s.frame);
     }
     if (options.fire && s.bossBlood >= 0) {
-        // A boss arena is not crossed: what counts is the damage done and the ammunition to do more.
-        return score - s.bossBlood * options.hitWeight + s.bullets * options.bulletWeight;
+        // A boss arena is not crossed: what counts is the damage done and the ammunition to do more. A
+        // shot flying at the boss counts as the hit it will be, so a plan that fires is not dropped for
+        // one that waits while the shot is on its way.
+        return score - (s.bossBlood - s.shotsOnTarget) * options.hitWeight +
+               s.bullets * options.bulletWeight - (StartHearts - s.hearts) * options.heartWeight;
     }
     score += waypointsPassed * WaypointScore;
     if (waypointsPassed < static_cast<int>(options.via.size())) {
@@ -112,7 +124,7 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
     const auto started = std::chrono::steady_clock::now();
     SearchResult result;
     Playthrough::Run run;
-    run.stopAtHurt = true;
+    run.stopAtHurt = options.spareHearts == 0;
     run.via = options.via;
     run.reach = static_cast<float>(options.waypointReach);
 
@@ -160,7 +172,7 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
             Plan& plan = candidates[i];
             plan.outcome = outcomes[i];
             const Sample& s = plan.outcome.last;
-            if (plan.outcome.Hurt() || (plan.outcome.Won() && s.stars < options.needStars)) {
+            if (Lost(plan.outcome) || (plan.outcome.Won() && s.stars < options.needStars)) {
                 continue;
             }
             plan.score = Score(s, plan.outcome.waypointsPassed);
@@ -235,7 +247,7 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
     check.reach = run.reach;
     result.outcome = level.Play(result.inputText, check);
     result.won =
-        result.outcome.Won() && !result.outcome.Hurt() && result.outcome.last.stars >= options.needStars;
+        result.outcome.Won() && !Lost(result.outcome) && result.outcome.last.stars >= options.needStars;
     return result;
 }
 

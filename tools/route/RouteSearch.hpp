@@ -34,6 +34,9 @@ struct SearchOptions {
     bool fire = false;
     double hitWeight = 100;   // score per hit on a boss
     double bulletWeight = 20; // score per bullet held
+    // Hearts a plan may lose and still be kept; 0 drops every hurt plan.
+    int spareHearts = 0;
+    double heartWeight = 30;  // score lost per heart, in a boss fight
     double waypointReach = 1; // units from a waypoint that count as passing it
     std::vector<Waypoint> via;
     int jobs = 1; // worker processes playing candidates
@@ -87,6 +90,8 @@ public:
 
     // The input file for a prefix followed by one move per chunk.
     std::string InputText(const Prefix& prefix, const std::vector<Move>& moves) const;
+    // Hurt beyond what the options spare: the plan is dropped.
+    bool Lost(const Outcome& outcome) const;
     double Score(const Sample& s, int waypointsPassed) const;
 
     std::function<void(const SearchProgress&)> onProgress;

@@ -37,6 +37,7 @@ const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
   --chunk F           frames per move (default 12)
   --jump-hold F       frames the jump key is held (default 4)
   --fire              moves may also shoot; in a boss arena plans are ranked by hits and bullets held
+  --spare-hearts N    plans that lose up to N hearts are kept (default 0)
   --star-weight W     score per star (default 30); --coin-weight W score per coin (default 0)
   --max-seconds S     give up after S seconds of play (default 120)
   --seed N            the run's random seed (default 1)
@@ -164,6 +165,8 @@ int main(int argc, char** argv) {
             ok = ParseNumber(v, options.chunkFrames) && options.chunkFrames > 1 && options.chunkFrames <= 600;
         } else if (a == "--jump-hold") {
             ok = ParseNumber(v, options.jumpHold) && options.jumpHold > 0 && options.jumpHold <= 60;
+        } else if (a == "--spare-hearts") {
+            ok = ParseNumber(v, options.spareHearts) && options.spareHearts >= 0 && options.spareHearts <= 2;
         } else if (a == "--star-weight") {
             ok = ParseNumber(v, options.starWeight);
         } else if (a == "--coin-weight") {
@@ -211,6 +214,10 @@ int main(int argc, char** argv) {
                              p.step, static_cast<double>(p.frame) / 60.0, static_cast<double>(p.best.x),
                              static_cast<double>(p.best.y), p.best.stars, p.best.coins, p.waypointsPassed,
                              p.kept, static_cast<long long>(p.runs), p.seconds);
+                if (p.best.bossBlood >= 0) {
+                    std::fprintf(stderr, "           boss needs %d hits, hero holds %d bullets\n",
+                                 p.best.bossBlood, p.best.bullets);
+                }
             };
         }
         search.onBacktrack = [](int at, int to, int width) {

@@ -131,6 +131,12 @@ TEST(Playthrough, SamplesTheBulletsHeldAndTheHitsABossStillNeeds) {
         most = std::max(most, s.bullets);
     }
     ASSERT_GE(most, 2) << "the hero picks up the packs he walks over";
+    for (const route::Sample& s : played.samples) {
+        if (s.frame == 40) {
+            EXPECT_EQ(s.bullets, most - 1);
+            EXPECT_EQ(s.shotsOnTarget, 1) << "the first shot is on its way to the beetle";
+        }
+    }
     EXPECT_EQ(played.last.bullets, most - 2);
     EXPECT_EQ(played.last.bossBlood, 8) << "two shots, two hits";
 
