@@ -27,6 +27,8 @@ namespace route {
 
 namespace {
 
+constexpr int MapBullets = 3; // ammunition the level map gives each level it starts, as a player has it
+
 bool Shown(const engine::GameObject* menu) {
     return menu && menu->ActiveInHierarchy();
 }
@@ -132,7 +134,7 @@ std::string Playthrough::LevelHash() const {
 Outcome Playthrough::Play(const std::string& inputText, const Run& run) {
     auto script = std::make_shared<engine::InputScript>(engine::InputScript::Parse(inputText, "route"));
 
-    // Each run starts from an empty store, as a demo test does.
+    // Each run starts from a store that holds only what the level map writes, as a demo test does.
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     std::filesystem::create_directories(dataDir, ec);
@@ -148,6 +150,7 @@ Outcome Playthrough::Play(const std::string& inputText, const Run& run) {
         engine.SceneNames().Add(spec.scene, spec.file);
     }
     engine.Store().SetInt("CurrentLevel", spec.number);
+    engine.Store().SetInt("Bullet", MapBullets);
     auto loadProblems = engine.LoadScene(spec.scene);
     if (problems.empty()) {
         problems = loadProblems;

@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::int64_t TailFrames = 600; // frames (10 s) a replay may run on after its last entry
 constexpr int LevelsPerWorld = 15;       // levels on one world's map page
+constexpr int MapBullets = 3;            // ammunition the level map gives each level it starts
 
 // What the demos of the first levels are recorded to take on their way: a block or item moved off a
 // demo's path, or a power-up that stops working, shows up here rather than as a quieter replay.
@@ -63,6 +64,9 @@ const std::map<int, Route> Routes = {
     {25, {.boot = true}},
     {26, {.boot = true}},
     {27, {.boot = true}},
+    {28, {.boot = true}},
+    {29, {.magnet = true}},
+    {30, {.boot = true}},
     // World 3, the snow world.
     {31, {.boot = true}},
     {32, {.boot = true}},
@@ -159,8 +163,10 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
         options.seed = script->seed();
     }
     engine::Engine engine(options);
-    // The level map writes the chosen level before it loads the scene.
+    // The level map writes the chosen level before it loads the scene, and hands every level three
+    // bullets.
     engine.Store().SetInt("CurrentLevel", demo.number);
+    engine.Store().SetInt("Bullet", MapBullets);
     if (demo.number > 0) {
         // The map writes the world whose page the level was chosen on.
         engine.Store().SetInt("World", (demo.number - 1) / LevelsPerWorld + 1);

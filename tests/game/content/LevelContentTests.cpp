@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedLevel,
 // World 2, the desert world.
 INSTANTIATE_TEST_SUITE_P(DesertLevels, ShippedLevel,
                          ::testing::Values("Level16", "Level17", "Level18", "Level19", "Level20", "Level21",
-                                           "Level22", "Level23", "Level24", "Level25", "Level26", "Level27"),
+                                           "Level22", "Level23", "Level24", "Level25", "Level26", "Level27",
+                                           "Level28", "Level29", "Level30"),
                          [](const auto& param) { return param.param; });
 
 // World 3, the snow world.
