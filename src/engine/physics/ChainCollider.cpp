@@ -16,14 +16,16 @@ void ChainCollider::Fields(FieldVisitor& visitor) {
         points.push_back(p.XY());
     }
     visitor.Field("loop", loop);
+    visitor.Field("hole", hole);
 }
 
 void ChainCollider::BuildShapes(ShapeSink& sink) const {
-    sink.Chain(points, loop);
+    sink.Chain(points, loop, loop && hole);
 }
 
 void ChainCollider::ShapeValues(std::vector<float>& out) const {
     out.push_back(loop ? 1.0f : 0.0f);
+    out.push_back(hole ? 1.0f : 0.0f);
     for (Vec2 p : points) {
         out.push_back(p.x);
         out.push_back(p.y);

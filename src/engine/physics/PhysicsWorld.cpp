@@ -337,7 +337,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         AddFixture(shape);
     }
 
-    void Chain(const std::vector<Vec2>& points, bool loop) override {
+    void Chain(const std::vector<Vec2>& points, bool loop, bool hole) override {
         if (points.empty()) {
             return; // not filled in yet
         }
@@ -373,8 +373,9 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                 Refuse("points: a loop must enclose an area");
                 return;
             }
-            // The physics engine's loops are solid inside when wound counter-clockwise.
-            if (area < 0) {
+            // The physics engine's loops are solid on their left: inside when wound counter-clockwise,
+            // outside (a hole) when wound clockwise.
+            if ((area < 0) != hole) {
                 std::reverse(v.begin(), v.end());
             }
             shape.CreateLoop(v.data(), static_cast<int32>(v.size()));

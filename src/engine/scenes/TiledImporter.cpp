@@ -456,16 +456,28 @@ json ImportMap(const std::filesystem::path& mapFile) {
             int loopIndex = 0;
             for (const auto& loop : Outlines(solid, width, height)) {
                 json points = json::array();
-                // Reversed, so the loop runs counter-clockwise once y points up.
+                // Reversed, so the loop runs counter-clockwise once y points up; the edge of a hollow
+                // inside the terrain then runs clockwise, and is marked a hole.
+                long long twiceArea = 0;
+                for (std::size_t i = 0; i < loop.size(); ++i) {
+                    const auto& a = loop[i];
+                    const auto& b = loop[(i + 1) % loop.size()];
+                    twiceArea += static_cast<long long>(a.first) * b.second -
+                                 static_cast<long long>(b.first) * a.second;
+                }
                 for (auto it = loop.rbegin(); it != loop.rend(); ++it) {
                     points.push_back(
                         {static_cast<float>(it->first), static_cast<float>(height - it->second)});
                 }
-                children.push_back(
-                    {{"name", layerName + " outline " + std::to_string(++loopIndex)},
-                     {"tag", tag},
-                     {"layer", physicsLayer},
-                     {"components", {{{"type", "ChainCollider"}, {"points", points}, {"loop", true}}}}});
+                json chain = {{"type", "ChainCollider"}, {"points", points}, {"loop", true}};
+                // In Tiled's y-down grid an outer outline (solid on its left) has a negative area.
+                if (twiceArea > 0) {
+                    chain["hole"] = true;
+                }
+                children.push_back({{"name", layerName + " outline " + std::to_string(++loopIndex)},
+                                    {"tag", tag},
+                                    {"layer", physicsLayer},
+                                    {"components", {chain}}});
             }
             json root = {
                 {"name", terrainCount++ == 0 ? layerName : layerName + " " + std::to_string(terrainCount)},

@@ -92,12 +92,13 @@ struct PhysicsTestKit {
     }
     // Fields set before the collider enters the world.
     engine::GameObject& Chain(const std::string& name, std::vector<engine::Vec2> points, bool closed,
-                              engine::Vec2 at = {}) {
+                              engine::Vec2 at = {}, bool hole = false) {
         engine::GameObject& o = scene->CreateObjectDeferred(name);
         o.GetTransform().SetPosition(at);
         auto* c = o.AddComponent<engine::ChainCollider>();
         c->points = std::move(points);
         c->loop = closed;
+        c->hole = hole;
         scene->FinishConstruction(o);
         return o;
     }

@@ -49,6 +49,7 @@ struct SideCase {
     bool loop;
     bool mirrored; // the chain's object turned half about y
     bool holds;    // a box dropped from above lands on it
+    bool hole = false;
 };
 void PrintTo(const SideCase& c, std::ostream* os) {
     *os << c.name;
@@ -56,10 +57,10 @@ void PrintTo(const SideCase& c, std::ostream* os) {
 
 class ChainSides : public ::testing::TestWithParam<SideCase> {};
 
-TEST_P(ChainSides, OpenChainsBlockFromTheirLeftLoopsFromOutside) {
+TEST_P(ChainSides, OpenChainsBlockFromTheirLeftLoopsFromOutsideHolesFromInside) {
     const SideCase& sc = GetParam();
     PhysicsTestKit kit;
-    GameObject& ground = kit.Chain("ground", sc.points, sc.loop);
+    GameObject& ground = kit.Chain("ground", sc.points, sc.loop, {}, sc.hole);
     if (sc.mirrored) {
         ground.GetTransform().SetRotation(Quat::Euler(0, 180, 0));
     }
@@ -75,12 +76,17 @@ TEST_P(ChainSides, OpenChainsBlockFromTheirLeftLoopsFromOutside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChainSides,
-    ::testing::Values(SideCase{"leftToRight", {{-5, 0}, {5, 0}}, false, false, true},
-                      SideCase{"rightToLeft", {{5, 0}, {-5, 0}}, false, false, false},
-                      SideCase{"leftToRightMirrored", {{-5, 0}, {5, 0}}, false, true, true},
-                      SideCase{
-                          "loopCounterClockwise", {{-5, -1}, {5, -1}, {5, 0}, {-5, 0}}, true, false, true},
-                      SideCase{"loopClockwise", {{-5, -1}, {-5, 0}, {5, 0}, {5, -1}}, true, false, true}),
+    ::testing::Values(
+        SideCase{"leftToRight", {{-5, 0}, {5, 0}}, false, false, true},
+        SideCase{"rightToLeft", {{5, 0}, {-5, 0}}, false, false, false},
+        SideCase{"leftToRightMirrored", {{-5, 0}, {5, 0}}, false, true, true},
+        SideCase{"loopCounterClockwise", {{-5, -1}, {5, -1}, {5, 0}, {-5, 0}}, true, false, true},
+        SideCase{"loopClockwise", {{-5, -1}, {-5, 0}, {5, 0}, {5, -1}}, true, false, true},
+        // A hollow in the terrain around the box: its floor holds it up whichever way
+        // the loop is wound; the same loop as solid ground lets it fall through.
+        SideCase{"holeCounterClockwise", {{-5, 0}, {5, 0}, {5, 6}, {-5, 6}}, true, false, true, true},
+        SideCase{"holeClockwise", {{-5, 0}, {-5, 6}, {5, 6}, {5, 0}}, true, false, true, true},
+        SideCase{"solidLoopAroundTheBox", {{-5, 0}, {5, 0}, {5, 6}, {-5, 6}}, true, false, false}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(Scale, SizesFollowTheAbsoluteLossyScale) {

@@ -1,7 +1,10 @@
 #include "../../TempFolder.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/ChainCollider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scenes/SceneLoader.hpp"
 #include "engine/scenes/TiledImporter.hpp"
@@ -143,6 +146,42 @@ TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
     EXPECT_EQ(named, 2);
     ASSERT_NE(twinObject, nullptr);
     EXPECT_EQ(twinObject->GetComponent<Spinner>()->target, a) << "a reference names the object by its id";
+}
+
+// A ring of terrain around a hollow, as an arena with a ceiling is built: the hollow's edge is a
+// hole, so what stands inside the hollow stands on its floor instead of falling through it.
+TEST_F(TiledFixture, AHollowInTheTerrainHasAFloorToStandOn) {
+    json map = Map(json::array());
+    map["width"] = 5;
+    map["height"] = 5;
+    map["layers"][0]["data"] = {1, 1, 1, 1, 1, //
+                                1, 0, 0, 0, 1, //
+                                1, 0, 0, 0, 1, //
+                                1, 0, 0, 0, 1, //
+                                1, 1, 1, 1, 1};
+    Scene scene(context, "Level9");
+    auto problems = Build(Write(map), scene);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    int outer = 0;
+    int holes = 0;
+    for (Transform* child : scene.Find("Terrain")->GetTransform().Children()) {
+        if (auto* chain = child->Object().GetComponent<ChainCollider>()) {
+            EXPECT_TRUE(chain->loop);
+            ++(chain->hole ? holes : outer);
+        }
+    }
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(holes, 1);
+
+    GameObject& crate = scene.CreateObjectDeferred("crate");
+    crate.GetTransform().SetPosition(Vec2{2.5f, 2.5f});
+    crate.AddComponent<Rigidbody>();
+    crate.AddComponent<BoxCollider>()->size = {0.5f, 0.5f};
+    scene.FinishConstruction(crate);
+    for (int i = 0; i < 120; ++i) {
+        scene.FixedStep();
+    }
+    EXPECT_NEAR(crate.GetTransform().Position().y, 1.25f, 0.05f) << "on the hollow's floor, one tile up";
 }
 
 // What Tiled saves when a designer edits a member of a template class from the custom types: one
