@@ -171,20 +171,7 @@ TEST(Boss1, TheTenthHitKillsItOnceAndPaysOneHundredAndOneCoins) {
     kit.Shoot(boss);
     kit.Shoot(boss);
     engine::GameObject* box = boss.coinBox;
-    std::set<std::uint64_t> flying;
-    ASSERT_TRUE(kit.RunUntil(
-        [&] {
-            for (auto* coin : kit.Named("Coin(Clone)")) {
-                if (flying.insert(coin->Id()).second) {
-                    EXPECT_TRUE(coin->GetComponent<game::CoinItemController>()->IsCollected());
-                    EXPECT_EQ(coin->GetComponent<engine::SpriteRenderer>()->sortingLayer, "Control");
-                    EXPECT_EQ(coin->GetComponent<engine::SpriteRenderer>()->orderInLayer, 5);
-                }
-            }
-            return kit.control->winGameMenu->ActiveSelf();
-        },
-        3));
-    EXPECT_EQ(flying.size(), 11u);
+    EXPECT_EQ(kit.FlyingCoinsUntilVictory(3), 11u) << "the victory menu and its flying coins";
     EXPECT_EQ(kit.data->Coin(), 101);
     EXPECT_EQ(kit.engine->Store().GetInt("Boss1", 0), 1);
     EXPECT_EQ(kit.Kills(), 1);

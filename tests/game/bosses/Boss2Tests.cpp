@@ -113,19 +113,7 @@ TEST(Boss2, TheTenthHitKillsItOnceAndPaysThreeHundredAndOneCoins) {
     EXPECT_EQ(kit.hero->Object().Layer(), 10);
     EXPECT_EQ(kit.Kills(), 1);
     kit.Shoot();
-    std::set<std::uint64_t> flying;
-    ASSERT_TRUE(kit.RunUntil(
-        [&] {
-            for (auto* coin : kit.Named("Coin(Clone)")) {
-                if (flying.insert(coin->Id()).second) {
-                    EXPECT_TRUE(coin->GetComponent<game::CoinItemController>()->IsCollected());
-                    EXPECT_EQ(coin->GetComponent<engine::SpriteRenderer>()->sortingLayer, "Control");
-                }
-            }
-            return kit.control->winGameMenu->ActiveSelf();
-        },
-        8));
-    EXPECT_EQ(flying.size(), 31u);
+    EXPECT_EQ(kit.FlyingCoinsUntilVictory(8), 31u) << "the victory menu and its flying coins";
     EXPECT_EQ(kit.data->Coin(), 301);
     EXPECT_EQ(kit.engine->Store().GetInt("Boss2", 0), 1);
     EXPECT_EQ(kit.Kills(), 1);

@@ -185,19 +185,7 @@ TEST(Boss3, TheTenthHitKillsItOnceAndPaysThreeHundredAndThreeCoins) {
     EXPECT_EQ(kit.hero->Object().Layer(), 10);
     EXPECT_EQ(kit.Kills(), 1);
     kit.Shoot();
-    std::set<std::uint64_t> flying;
-    ASSERT_TRUE(kit.RunUntil(
-        [&] {
-            for (auto* coin : kit.Named("Coin(Clone)")) {
-                if (flying.insert(coin->Id()).second) {
-                    EXPECT_TRUE(coin->GetComponent<game::CoinItemController>()->IsCollected());
-                    EXPECT_EQ(coin->GetComponent<engine::SpriteRenderer>()->sortingLayer, "Control");
-                }
-            }
-            return kit.control->winGameMenu->ActiveSelf();
-        },
-        8));
-    EXPECT_EQ(flying.size(), 11u);
+    EXPECT_EQ(kit.FlyingCoinsUntilVictory(8), 11u) << "the victory menu and its flying coins";
     EXPECT_EQ(kit.data->Coin(), 303);
     EXPECT_EQ(kit.engine->Store().GetInt("Boss3", 0), 1);
     EXPECT_EQ(kit.Kills(), 1);

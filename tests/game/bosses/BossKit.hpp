@@ -5,6 +5,14 @@
 #include "game/bosses/Boss1.hpp"
 #include "game/bosses/BossLevelManager.hpp"
 
+#include "engine/render/SpriteRenderer.hpp"
+#include "game/blocks/CoinItemController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +70,25 @@ public:
             }
         }
         return out;
+    }
+    // Runs the victory sequence until the victory menu shows, within `seconds`: how many coins flew to
+    // the HUD on the way (each marked collected, drawn in front on the "Control" layer at order 5);
+    // nothing when the menu never showed.
+    std::optional<std::size_t> FlyingCoinsUntilVictory(double seconds) {
+        std::set<std::uint64_t> flying;
+        bool won = RunUntil(
+            [&] {
+                for (auto* coin : Named("Coin(Clone)")) {
+                    if (flying.insert(coin->Id()).second) {
+                        EXPECT_TRUE(coin->GetComponent<game::CoinItemController>()->IsCollected());
+                        EXPECT_EQ(coin->GetComponent<engine::SpriteRenderer>()->sortingLayer, "Control");
+                        EXPECT_EQ(coin->GetComponent<engine::SpriteRenderer>()->orderInLayer, 5);
+                    }
+                }
+                return control->winGameMenu->ActiveSelf();
+            },
+            seconds);
+        return won ? std::optional<std::size_t>(flying.size()) : std::nullopt;
     }
     // Hits the boss with one of the hero's shots at its position.
     void Shoot(const game::Boss1& boss) { AddBullet(boss.GetTransform().Position().XY()); }
