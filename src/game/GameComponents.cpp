@@ -37,6 +37,7 @@
 #include "game/enemies/MonkeyMonsterControl.hpp"
 #include "game/enemies/SpiderMonsterController.hpp"
 #include "game/enemies/TreeMonsterController.hpp"
+#include "game/enemies/WallStop.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/level/CheckpointControl.hpp"
@@ -117,6 +118,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BuleMushroomMonster>();
     registry.Register<RollEnemyControl>();
     registry.Register<MudMonsterController>();
+    registry.Register<WallStop>();
     // Jumping, shooting and biting enemies
     registry.Register<FrogMonsterController>();
     registry.Register<ChickenMonsterController>();

@@ -12,7 +12,8 @@
 
 // The enemy kit's level with the ground enemies, each a copy of the game's own template placed at
 // its origin: the blue mushroom and the mud walker by their feet, the roller by its centre, the
-// crawler on its path. Stops are copies of the "EnemyStop" template.
+// crawler on its path. Its floor has no walls, so stops are copies of the visible "StopPost"
+// template (the invisible "EnemyStop" has the same box, but belongs on a wall's face).
 class GroundEnemyKit : public EnemyKit {
 public:
     using EnemyKit::EnemyKit;
@@ -54,8 +55,8 @@ public:
     }
 
     // A stop whose face (towards the roller) is at world x `face`, standing on the floor.
-    engine::GameObject& AddStop(float face, bool onTheLeft) {
-        return Place("EnemyStop", {onTheLeft ? face - 0.25f : face + 0.25f, 0.5f});
+    engine::GameObject& AddStop(float face, bool onTheLeft, const std::string& kind = "StopPost") {
+        return Place(kind, {onTheLeft ? face - 0.25f : face + 0.25f, 0.5f});
     }
 
     // Hangs the hero weightless with his circle's centre at `centre`, where only rays and contacts

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                           k.AddRoller(0);
                           k.AddStop(-0.45f, true);
                       },
-                      "starts touching the wall-tagged 'EnemyStop(Clone)'"},
+                      "starts touching the wall-tagged 'StopPost(Clone)'"},
         PlacementCase{"rollerBlindToEveryLayer", [](GroundEnemyKit& k) { k.AddRoller(0).playerLayer = 0; },
                       "field 'playerLayer'"}),
     [](const auto& p) { return std::string(p.param.name); });
