@@ -14,6 +14,7 @@
 #include "game/bosses/Boss3.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/menus/LevelManager.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <unistd.h>
@@ -26,8 +27,6 @@
 namespace route {
 
 namespace {
-
-constexpr int MapBullets = 3; // ammunition the level map gives each level it starts, as a player has it
 
 bool Shown(const engine::GameObject* menu) {
     return menu && menu->ActiveInHierarchy();
@@ -103,10 +102,10 @@ Sample Take(engine::Engine& engine, Watched& watched) {
 
 } // namespace
 
-Playthrough::Playthrough(LevelSpec levelSpec) : spec(std::move(levelSpec)) {
-    if (!spec.file.empty()) {
-        levelFile = spec.file;
-    } else if (auto shipped = engine::EngineOptions::SourceAssets() / "levels" / (spec.scene + ".tmj");
+Playthrough::Playthrough(LevelSetup levelSetup) : setup(std::move(levelSetup)) {
+    if (!setup.file.empty()) {
+        levelFile = setup.file;
+    } else if (auto shipped = engine::EngineOptions::SourceAssets() / "levels" / (setup.scene + ".tmj");
                std::filesystem::exists(shipped)) {
         levelFile = shipped;
     }
@@ -143,15 +142,16 @@ Outcome Playthrough::Play(const std::string& inputText, const Run& run) {
     options.headless = true;
     options.dataDir = dataDir;
     options.registerComponents = game::RegisterGameComponents;
-    options.seed = script->HasSeed() ? script->seed() : spec.seed;
+    options.seed = script->HasSeed() ? script->seed() : setup.seed;
     engine::Engine engine(options);
     engine.Context().log.SetEchoLevel(engine::Log::Level::Error);
-    if (!spec.file.empty()) {
-        engine.SceneNames().Add(spec.scene, spec.file);
+    if (!setup.file.empty()) {
+        engine.SceneNames().Add(setup.scene, setup.file);
     }
-    engine.Store().SetInt("CurrentLevel", spec.number);
-    engine.Store().SetInt("Bullet", MapBullets);
-    auto loadProblems = engine.LoadScene(spec.scene);
+    engine.Store().SetInt("CurrentLevel", setup.number);
+    // As a player has them: the map hands every level it starts its bullets.
+    engine.Store().SetInt("Bullet", game::LevelManager::StartBullets);
+    auto loadProblems = engine.LoadScene(setup.scene);
     if (problems.empty()) {
         problems = loadProblems;
     }

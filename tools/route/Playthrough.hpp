@@ -10,7 +10,7 @@ namespace route {
 
 // The level a route is searched on: a scene name the game knows, or a Tiled map file registered under
 // that name (a level not yet in the assets, or a test's own).
-struct LevelSpec {
+struct LevelSetup {
     std::string scene;
     std::filesystem::path file; // empty: the scene as the assets name it
     int number = 0;             // written to "CurrentLevel", as the level map does
@@ -61,7 +61,7 @@ struct Outcome {
 // asked) at the first hurt.
 class Playthrough {
 public:
-    explicit Playthrough(LevelSpec spec);
+    explicit Playthrough(LevelSetup setup);
     Playthrough(const Playthrough&) = delete;
     Playthrough& operator=(const Playthrough&) = delete;
     ~Playthrough();
@@ -78,12 +78,12 @@ public:
 
     // Lower-case SHA-256 of the level file, for the demo's "level" line; empty when it is not a file.
     std::string LevelHash() const;
-    const LevelSpec& Spec() const { return spec; }
+    const LevelSetup& Setup() const { return setup; }
     // Problems the level reported when it loaded (the first run's).
     const std::vector<std::string>& LoadProblems() const { return problems; }
 
 private:
-    LevelSpec spec;
+    LevelSetup setup;
     std::optional<std::filesystem::path> levelFile;
     std::filesystem::path dataDir;
     std::vector<std::string> problems;

@@ -52,7 +52,7 @@ void Change(std::ostringstream& out, std::int64_t frame, const char* key, bool& 
 
 RouteSearch::RouteSearch(Playthrough& levelToSearch, SearchOptions searchOptions)
     : level(levelToSearch), options(std::move(searchOptions)),
-      pool(std::make_unique<WorkerPool>(level.Spec(), options.jobs)) {
+      pool(std::make_unique<WorkerPool>(level.Setup(), options.jobs)) {
     options.chunkFrames = std::max(options.chunkFrames, options.jumpHold + 1);
 }
 
@@ -60,7 +60,7 @@ RouteSearch::~RouteSearch() = default;
 
 std::string RouteSearch::InputText(const Prefix& prefix, const std::vector<Move>& moves) const {
     std::ostringstream out;
-    out << "fernhop-input 1\nseed " << level.Spec().seed << "\n";
+    out << "fernhop-input 1\nseed " << level.Setup().seed << "\n";
     if (std::string hash = level.LevelHash(); !hash.empty()) {
         out << "level " << hash << "\n";
     }
@@ -99,7 +99,7 @@ double RouteSearch::Score(const Sample& s, int waypointsPassed) const {
     if (s.won) {
         return WinScore + score - static_cast<double>(s.frame);
     }
-    if (level.Spec().number < 0) {
+    if (level.Setup().number < 0) {
         // Out of a shot's reach of the boss, a gentle pull back into it.
         const double reach = std::max(0.0, std::fabs(static_cast<double>(s.x - s.bossX)) - ShotReach);
         return score - s.bossBlood * options.bossWeight + s.bullets * options.ammoWeight - reach;

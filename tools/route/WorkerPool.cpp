@@ -95,7 +95,7 @@ struct Wire {
 
 } // namespace
 
-WorkerPool::WorkerPool(const LevelSpec& spec, int jobs) : local(spec) {
+WorkerPool::WorkerPool(const LevelSetup& setup, int jobs) : local(setup) {
     for (int i = 0; jobs > 1 && i < jobs; ++i) {
         int toWorker[2];
         int fromWorker[2];
@@ -113,7 +113,7 @@ WorkerPool::WorkerPool(const LevelSpec& spec, int jobs) : local(spec) {
                 ::close(w.jobFd);
                 ::close(w.resultFd);
             }
-            Serve(spec, toWorker[0], fromWorker[1]);
+            Serve(setup, toWorker[0], fromWorker[1]);
             ::_exit(0);
         }
         ::close(toWorker[0]);
@@ -133,8 +133,8 @@ WorkerPool::~WorkerPool() {
     }
 }
 
-void WorkerPool::Serve(const LevelSpec& spec, int jobFd, int resultFd) {
-    Playthrough level(spec);
+void WorkerPool::Serve(const LevelSetup& setup, int jobFd, int resultFd) {
+    Playthrough level(setup);
     std::string text;
     Playthrough::Run run;
     while (ReadJob(jobFd, text, run)) {

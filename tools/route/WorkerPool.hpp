@@ -12,7 +12,7 @@ namespace route {
 // process of its own, forked before this process builds any engine; with one job no process is forked.
 class WorkerPool {
 public:
-    WorkerPool(const LevelSpec& spec, int jobs);
+    WorkerPool(const LevelSetup& setup, int jobs);
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
     ~WorkerPool();
@@ -27,7 +27,7 @@ private:
         int jobFd = -1;    // parent writes jobs
         int resultFd = -1; // parent reads outcomes
     };
-    static void Serve(const LevelSpec& spec, int jobFd, int resultFd);
+    static void Serve(const LevelSetup& setup, int jobFd, int resultFd);
 
     Playthrough local;
     std::vector<Worker> workers;

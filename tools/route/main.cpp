@@ -117,7 +117,7 @@ std::string Annotate(const std::string& text, std::size_t keptLines, const route
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    route::LevelSpec spec;
+    route::LevelSetup setup;
     route::SearchOptions options;
     options.jobs = DefaultJobs;
     options.maxFrames = static_cast<std::int64_t>(DefaultMaxSeconds * 60);
@@ -149,9 +149,9 @@ int main(int argc, char** argv) {
         } else if (!value(v)) {
             ok = false;
         } else if (a == "--scene") {
-            spec.scene = v;
+            setup.scene = v;
         } else if (a == "--level") {
-            spec.file = v;
+            setup.file = v;
         } else if (a == "--number") {
             int n = 0;
             ok = ParseNumber(v, n) && n != 0;
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
             ok = ParseNumber(v, seconds) && seconds > 0 && seconds <= 3600;
             options.maxFrames = static_cast<std::int64_t>(seconds * 60);
         } else if (a == "--seed") {
-            ok = ParseNumber(v, spec.seed);
+            ok = ParseNumber(v, setup.seed);
         } else if (a == "--jobs") {
             ok = ParseNumber(v, options.jobs) && options.jobs > 0 && options.jobs <= 64;
         } else {
@@ -204,11 +204,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (spec.scene.empty() || out.empty()) {
+    if (setup.scene.empty() || out.empty()) {
         std::cerr << Usage;
         return 2;
     }
-    spec.number = number ? *number : LevelNumberOf(spec.scene).value_or(0);
+    setup.number = number ? *number : LevelNumberOf(setup.scene).value_or(0);
 
     std::string oldText;
     if (!repair.empty()) {
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        route::Playthrough level(spec);
+        route::Playthrough level(setup);
         route::RouteSearch search(level, options);
         if (!quiet) {
             search.onProgress = [](const route::SearchProgress& p) {

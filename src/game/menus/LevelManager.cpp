@@ -23,7 +23,6 @@ namespace {
 constexpr int LevelCount = 45;      // ordinary levels
 constexpr int LevelsPerWorld = 15;  // levels on one world panel
 constexpr int Worlds = 3;           // worlds, each ending in its boss
-constexpr int StartBullets = 3;     // shots every level played from the map starts with
 constexpr int MapMusic = 13;        // MusicPlay value of the map track
 constexpr int GridColumns = 5;      // level buttons per row of a panel
 constexpr float GridSpacingX = 150; // px between the centres of two buttons in a row

@@ -29,6 +29,8 @@ class LevelManager : public engine::Component {
 public:
     FERNHOP_COMPONENT(LevelManager)
 
+    static constexpr int StartBullets = 3; // shots every level played from the map starts with
+
     engine::UiText* totalStar = nullptr;
     engine::UiText* levelName = nullptr;
     engine::UiText* levelWorld = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
 #include "game/level/GameController.hpp"
+#include "game/menus/LevelManager.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@ namespace {
 
 constexpr std::int64_t TailFrames = 600; // frames (10 s) a replay may run on after its last entry
 constexpr int LevelsPerWorld = 15;       // levels on one world's map page
-constexpr int MapBullets = 3;            // ammunition the level map gives each level it starts
 
 // What the demos of the first levels are recorded to take on their way: a block or item moved off a
 // demo's path, or a power-up that stops working, shows up here rather than as a quieter replay.
@@ -166,7 +166,7 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
     // The level map writes the chosen level before it loads the scene, and hands every level three
     // bullets.
     engine.Store().SetInt("CurrentLevel", demo.number);
-    engine.Store().SetInt("Bullet", MapBullets);
+    engine.Store().SetInt("Bullet", game::LevelManager::StartBullets);
     if (demo.number > 0) {
         // The map writes the world whose page the level was chosen on.
         engine.Store().SetInt("World", (demo.number - 1) / LevelsPerWorld + 1);

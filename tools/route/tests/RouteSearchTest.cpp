@@ -14,7 +14,7 @@ namespace {
 
 // A short level: a pit the hero must jump, a star above it only a double jump reaches, and a mushroom
 // walking before the level-end post.
-route::LevelSpec Fixture() {
+route::LevelSetup Fixture() {
     return {"RouteFixture", std::filesystem::path(ROUTE_FIXTURES) / "RouteFixture.tmj", 1, 1};
 }
 
