@@ -28,6 +28,7 @@ constexpr float AirJumpLoss = 1;          // units per second less than a ground
 constexpr double StopRunDelay = 0.1;      // s after a release until the run stops
 constexpr float GroundFriction = 0.5f;    // friction coefficient of the hero's feet on the ground
 constexpr double DustRearmDelay = 0.1;    // s in the air before a landing raises dust
+constexpr double DueTolerance = 1e-7;     // s, as the scheduler ends a wait that summed frame times fall short of
 constexpr float KnockBackForceX = 350;    // force units, times the hit's direction
 constexpr float KnockBackForceY = 50;     // force units
 constexpr float DeathForceY = 300;        // force units
@@ -142,7 +143,7 @@ void PlayerController::Update() {
     }
 
     if (!isGround1) {
-        StartSequence(ChangeMovingPlatform());
+        RearmDust();
     } else if (isMovingPlatform) {
         isMovingPlatform = false;
         if (movingPlatform) {
@@ -479,9 +480,30 @@ void PlayerController::PlayerRespawn() {
     SetAnimatorBool("isBleed", false);
 }
 
+// Each frame in the air re-arms the dust a tenth of a second later, as if it started a wait of its own;
+// one sequence keeps those times instead, and frames whose time stands still share one.
+void PlayerController::RearmDust() {
+    const double due = GetTime().time + DustRearmDelay;
+    if (dustRearmSequence != 0 && SequenceRunning(dustRearmSequence)) {
+        if (dustRearmDue.empty() || dustRearmDue.back() != due) {
+            dustRearmDue.push_back(due);
+        }
+        return;
+    }
+    dustRearmDue.assign(1, due);
+    dustRearmSequence = StartSequence(ChangeMovingPlatform());
+}
+
 engine::Task PlayerController::ChangeMovingPlatform() {
-    co_await engine::WaitSeconds(DustRearmDelay);
-    isMovingPlatform = true;
+    while (!dustRearmDue.empty()) {
+        co_await engine::WaitSeconds(dustRearmDue.front() - GetTime().time);
+        isMovingPlatform = true;
+        // Every time due by now re-arms in this one step, as separate waits would all end in it.
+        const double now = GetTime().time;
+        while (!dustRearmDue.empty() && dustRearmDue.front() <= now + DueTolerance) {
+            dustRearmDue.pop_front();
+        }
+    }
 }
 
 engine::Task PlayerController::StopRun() {

@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace engine {
@@ -124,6 +125,7 @@ private:
     engine::Task Undying();
 
     void StartStopRun();
+    void RearmDust();
     void ApplyGroundFriction();
     void ReadTouchButtons();
     void ReadKeysAndPads();
@@ -138,6 +140,11 @@ private:
 
     engine::SpriteRenderer* sprite = nullptr;
     double runStopsAt = 0; // game time the last release's StopRun is due
+    // Game times at which the landing dust re-arms, one per frame in the air with its own time: the
+    // one ChangeMovingPlatform sequence works through them, so a pause in the air (time standing
+    // still) adds nothing.
+    std::deque<double> dustRearmDue;
+    engine::SequenceId dustRearmSequence = 0;
 };
 
 } // namespace game

@@ -259,6 +259,29 @@ TEST(PlayerRun, LandingAfterATenthOfASecondInTheAirRaisesDustWhereTheHeroLands) 
     EXPECT_NEAR(kit.dust->GetTransform().Position().y, kit.HeroPosition().y, 0.01f);
 }
 
+// Time standing still in the air (a pause, an advert) keeps one re-arming wait, not one per frame;
+// once time runs again the dust re-arms and plays on landing as before.
+TEST(PlayerRun, APauseInTheAirKeepsOneReArmingWaitAndTheDustStillPlaysOnLanding) {
+    HeroKit kit;
+    kit.Frames(5);
+    kit.PlaceHero({3, 4});
+    kit.Frames(2);
+    ASSERT_TRUE(kit.Airborne());
+    engine::Time& time = kit.engine->Context().time;
+    time.timeScale = 0;
+    kit.Frames(600);
+    EXPECT_TRUE(kit.Airborne());
+    EXPECT_EQ(kit.scene->Tasks().RunningCount(kit.hero), 1);
+    EXPECT_LE(kit.scene->Tasks().Size(), 2u) << "nothing else in this rig waits";
+    time.timeScale = 1;
+    kit.Frames(3);
+    EXPECT_LE(kit.scene->Tasks().RunningCount(kit.hero), 1);
+    EXPECT_TRUE(kit.RunUntil([&] { return kit.hero->isMovingPlatform; }, 1));
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->isGround1; }, 2));
+    kit.Frames(1);
+    EXPECT_TRUE(kit.dust->IsPlaying());
+}
+
 TEST(PlayerRun, AnimatorFollowsSpeedGroundAndCling) {
     HeroKit kit;
     kit.Frames(5);
