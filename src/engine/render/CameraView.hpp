@@ -3,6 +3,8 @@
 #include "engine/core/Math.hpp"
 #include "engine/render/ScreenRect.hpp"
 
+#include <cmath>
+
 namespace engine {
 
 // An orthographic view of the world onto the logical screen: `centre` shows at the screen's middle
@@ -13,8 +15,13 @@ struct CameraView {
     int width = 1280;
     int height = 720;
 
+    // The scale moves in steps of ScaleStep screen px per unit, so that at any zoom a tile four atlas
+    // pixels wide (the atlas has 16 per unit) still spans whole screen pixels and every tiled area
+    // keeps its ready-scaled strip; a finer scale would draw each tile scaled, every frame.
+    static constexpr float ScaleStep = 4; // screen px per unit
     float PixelsPerUnit() const {
-        return height / (2.0f * (orthographicSize > 1e-6f ? orthographicSize : 1e-6f));
+        const float exact = height / (2.0f * (orthographicSize > 1e-6f ? orthographicSize : 1e-6f));
+        return exact >= 2 * ScaleStep ? std::round(exact / ScaleStep) * ScaleStep : exact;
     }
     float Aspect() const { return height > 0 ? static_cast<float>(width) / height : 1.0f; }
     Vec2 WorldToScreen(Vec2 world) const {

@@ -132,7 +132,8 @@ void CameraFollow::ZoomIn() {
     float size = camera->orthographicSize;
     if (size > camSizeMin) {
         float t = std::clamp(timeLerp * static_cast<float>(GetTime().deltaTime), 0.0f, 1.0f);
-        camera->orthographicSize = engine::Lerp(size, size - increment, t);
+        // Never past the limit: a size a hair off it would keep every tile off whole pixels.
+        camera->orthographicSize = std::max(engine::Lerp(size, size - increment, t), camSizeMin);
     } else {
         isZoomIn = false;
     }
@@ -145,7 +146,7 @@ void CameraFollow::ZoomOut() {
     float size = camera->orthographicSize;
     if (size < CamSizeMax) {
         float t = std::clamp(timeLerp * static_cast<float>(GetTime().deltaTime), 0.0f, 1.0f);
-        camera->orthographicSize = engine::Lerp(size, size + increment, t);
+        camera->orthographicSize = std::min(engine::Lerp(size, size + increment, t), CamSizeMax);
     } else {
         isZoomOut = false;
     }

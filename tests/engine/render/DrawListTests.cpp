@@ -131,21 +131,35 @@ TEST(DrawList, RotationAboutZTurnsTheSpriteOnScreen) {
 TEST(Camera, SizeIsHalfTheViewHeightAndMapsWorldToScreen) {
     RenderTestKit kit;
     auto* cam = kit.Object("camera", {10, 2, -10}).AddComponent<Camera>();
-    cam->orthographicSize = 4;
+    cam->orthographicSize = 4.5f;
     EXPECT_FLOAT_EQ(cam->Aspect(), 1280.0f / 720.0f);
 
     Vec2 centre = cam->WorldToScreen({10, 2, 0});
     EXPECT_FLOAT_EQ(centre.x, 640);
     EXPECT_FLOAT_EQ(centre.y, 360);
     // The top edge of the view is orthographicSize above the camera.
-    Vec2 top = cam->WorldToScreen({10, 6, 0});
+    Vec2 top = cam->WorldToScreen({10, 6.5f, 0});
     EXPECT_FLOAT_EQ(top.y, 0);
     Vec2 right = cam->WorldToScreen({11, 2, 0});
-    EXPECT_FLOAT_EQ(right.x, 640 + 90);
+    EXPECT_FLOAT_EQ(right.x, 640 + 80);
     Vec3 back = cam->ScreenToWorld({100, 500});
     Vec2 again = cam->WorldToScreen(back);
     EXPECT_NEAR(again.x, 100, 1e-3);
     EXPECT_NEAR(again.y, 500, 1e-3);
+}
+
+// Between the scale's steps the view takes the nearest one, so a 4-pixel sprite stays whole pixels.
+TEST(Camera, ASizeBetweenScaleStepsTakesTheNearestStep) {
+    struct Case {
+        float size;
+        float pixelsPerUnit;
+    };
+    for (Case c : {Case{5, 72}, Case{4.2f, 84}, Case{4.9f, 72}, Case{4.8f, 76}, Case{4, 92}, Case{100, 3.6f}}) {
+        CameraView view;
+        view.orthographicSize = c.size;
+        EXPECT_FLOAT_EQ(view.PixelsPerUnit(), c.pixelsPerUnit) << "size " << c.size;
+        EXPECT_NEAR(view.ScreenToWorld(view.WorldToScreen({3, -2})).x, 3, 1e-4f) << "size " << c.size;
+    }
 }
 
 TEST(Camera, FirstEnabledCameraDrawsAndOffScreenItemsAreCulled) {

@@ -136,8 +136,7 @@ TEST(CameraZoom, ZoomsInAfterTwoIdleSecondsToTheMinimumAndOutToFiveWhileInputIsG
     EXPECT_NEAR(kit.camera->orthographicSize, 4.6f, 0.02f);
     EXPECT_TRUE(kit.follow->isZoomIn);
     kit.Seconds(2);
-    EXPECT_LE(kit.camera->orthographicSize, 4.2f);
-    EXPECT_GT(kit.camera->orthographicSize, 4.2f - 0.4f / 60 - 1e-4f);
+    EXPECT_FLOAT_EQ(kit.camera->orthographicSize, 4.2f) << "the zoom in stops at its limit";
     EXPECT_FALSE(kit.follow->isZoomIn);
 
     kit.Press(Control::TouchRight);
@@ -146,8 +145,7 @@ TEST(CameraZoom, ZoomsInAfterTwoIdleSecondsToTheMinimumAndOutToFiveWhileInputIsG
     kit.Release(Control::TouchRight);
     // The zoom out goes on after the release, and the next zoom in waits three seconds.
     kit.Seconds(1.5);
-    EXPECT_GE(kit.camera->orthographicSize, 5);
-    EXPECT_LT(kit.camera->orthographicSize, 5 + 0.4f / 60 + 1e-4f);
+    EXPECT_EQ(kit.camera->orthographicSize, 5) << "the zoom out stops at its limit";
     EXPECT_FALSE(kit.follow->isZoomOut);
     const float zoomedOut = kit.camera->orthographicSize;
     kit.Seconds(1.4);
