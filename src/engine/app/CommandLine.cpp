@@ -28,6 +28,8 @@ std::string CommandLine::Usage() {
            "  --services SCRIPT     headless service outcomes, e.g. ads=skip,purchase=fail\n"
            "  --seed N              seed of the random draws\n"
            "  --check-levels        load every scene, level and template and report every error\n"
+           "  --renderer WHICH      how a window draws: auto (the GPU unless it draws on the CPU anyway),\n"
+           "                        software or gpu\n"
            "  --help                print this text\n";
 }
 
@@ -104,6 +106,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             c.seed = n;
+        } else if (a == "--renderer") {
+            if (!value(c.renderer)) {
+                return std::nullopt;
+            }
+            if (c.renderer != "auto" && c.renderer != "software" && c.renderer != "gpu") {
+                error = "--renderer takes auto, software or gpu, not '" + c.renderer + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown argument '" + a + "'";
             return std::nullopt;

@@ -21,6 +21,7 @@ struct CommandLine {
     std::string trace;
     std::string services;
     std::optional<std::uint64_t> seed;
+    std::string renderer = "auto"; // how a window draws: auto, software or gpu
     bool report = false;
     bool checkLevels = false;
     bool help = false;

@@ -175,6 +175,11 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     RenderSystem::Backend backend = options.headless ? (options.offscreen ? RenderSystem::Backend::Offscreen
                                                                           : RenderSystem::Backend::Null)
                                                      : RenderSystem::Backend::Sdl;
+    render->SetWindowDrawing(options.windowDrawing == EngineOptions::WindowDrawing::Software
+                                 ? RenderSystem::WindowDrawing::Software
+                             : options.windowDrawing == EngineOptions::WindowDrawing::Gpu
+                                 ? RenderSystem::WindowDrawing::Gpu
+                                 : RenderSystem::WindowDrawing::Auto);
     if (!render->Init(backend, options.windowWidth, options.windowHeight, "Fernhop")) {
         context.log.Error("renderer: " + render->Error());
         render->Init(RenderSystem::Backend::Null, options.windowWidth, options.windowHeight, "Fernhop");

@@ -22,6 +22,9 @@ struct EngineOptions {
     std::string serviceScript;            // headless outcomes of the outside services, e.g. "ads=skip"
     bool localServices = false;           // headless runs with the on-screen services a player sees
     std::optional<std::uint64_t> seed;
+    // How a window draws: the GPU unless it draws on the CPU anyway, or forced either way.
+    enum class WindowDrawing { Auto, Software, Gpu };
+    WindowDrawing windowDrawing = WindowDrawing::Auto;
     int windowWidth = 1280;
     int windowHeight = 720;
     std::string version = "1.0.0";

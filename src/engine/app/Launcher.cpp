@@ -107,6 +107,9 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
     options.dataDir = cmd->dataDir;
     options.serviceScript = cmd->services;
     options.seed = cmd->seed;
+    options.windowDrawing = cmd->renderer == "software" ? EngineOptions::WindowDrawing::Software
+                            : cmd->renderer == "gpu"    ? EngineOptions::WindowDrawing::Gpu
+                                                        : EngineOptions::WindowDrawing::Auto;
     options.registerComponents = hooks.registerComponents;
     options.onStart = hooks.onStart;
 

@@ -39,14 +39,22 @@ bool RenderSystem::Init(Backend backendKind, int width, int height, const std::s
     error.clear();
     pending = false;
     framesRasterized = 0;
+    drawingPath = "nothing drawn";
     if (kind == Backend::Null) {
         backend = std::make_unique<NullBackend>();
     } else {
         auto sdl = std::make_unique<SdlBackend>();
         auto target = kind == Backend::Sdl ? SdlBackend::Target::Window : SdlBackend::Target::Surface;
+        const auto choice = windowDrawing == WindowDrawing::Software ? SdlBackend::Choice::Software
+                            : windowDrawing == WindowDrawing::Gpu    ? SdlBackend::Choice::Gpu
+                                                                     : SdlBackend::Choice::Auto;
         if (!sdl->Open(target, std::max(width, 1), std::max(height, 1), logicalWidth, logicalHeight,
-                       windowTitle, error)) {
+                       windowTitle, error, choice)) {
             return false;
+        }
+        drawingPath = sdl->Path();
+        if (logTo && kind == Backend::Sdl) {
+            logTo->Info("render: drawing with " + drawingPath);
         }
         backend = std::move(sdl);
     }

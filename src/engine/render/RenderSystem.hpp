@@ -45,6 +45,11 @@ public:
     // `width` and `height` are the window's size (ignored without a window). False, with Error() set,
     // when the backend cannot start; the system then draws nothing.
     bool Init(Backend kind, int width, int height, const std::string& windowTitle);
+    // How a window draws, before Init: the GPU unless it draws on the CPU anyway (Auto), or forced.
+    enum class WindowDrawing { Auto, Software, Gpu };
+    void SetWindowDrawing(WindowDrawing how) { windowDrawing = how; }
+    // How the frames are drawn and why (after Init), e.g. "software (asked for)".
+    const std::string& DrawingPath() const { return drawingPath; }
     void Shutdown();
     Backend Kind() const { return kind; }
     const std::string& Error() const { return error; }
@@ -127,6 +132,8 @@ private:
     void Warn(const std::string& key, const std::string& text);
 
     Backend kind = Backend::Null;
+    WindowDrawing windowDrawing = WindowDrawing::Auto;
+    std::string drawingPath;
     std::unique_ptr<RenderBackend> backend;
     std::unique_ptr<Atlas> atlas;
     SortingLayers layers;

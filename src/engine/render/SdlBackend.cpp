@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -30,6 +31,46 @@ SDL_Color ToSdl(Color c) {
     return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
+// One row of BlendFill, written so the compiler turns it into vector code: plain arithmetic on
+// independent pixels, x / 255 (for x up to 255 * 255 in each 16-bit lane) as (x + 1 + (x >> 8)) >> 8.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void BlendRow(std::uint32_t* row, int count, std::uint32_t inva, std::uint32_t addLow, std::uint32_t addHigh) {
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t p = row[x];
+        std::uint32_t low = (p & 0x00FF00FFu) * inva;
+        std::uint32_t high = ((p >> 8) & 0x00FF00FFu) * inva;
+        low = (((low + 0x00010001u + ((low >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) + addLow;
+        high = (((high + 0x00010001u + ((high >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) + addHigh;
+        row[x] = low | (high << 8);
+    }
+}
+
+// SDL's own blend of a translucent colour over a 32-bit surface, channel by channel
+// (out = in * (255 - a) / 255 + colour * a / 255), two channels at a time in 16-bit lanes:
+// the same bytes as SDL_BlendFillRect at a fraction of its cost, which matters for a menu's
+// full-screen dim drawn every frame.
+void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c) {
+    SDL_Rect r;
+    const SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (surface->format->BytesPerPixel != 4 || !SDL_IntersectRect(&area, &bounds, &r)) {
+        return;
+    }
+    const auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
+    const std::uint32_t inva = 255u - c.a;
+    const std::uint32_t add = SDL_MapRGBA(surface->format, static_cast<Uint8>(mul(c.r, c.a)),
+                                          static_cast<Uint8>(mul(c.g, c.a)), static_cast<Uint8>(mul(c.b, c.a)), c.a);
+    const std::uint32_t addLow = add & 0x00FF00FFu;
+    const std::uint32_t addHigh = (add >> 8) & 0x00FF00FFu;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                     static_cast<std::size_t>(y) * surface->pitch) +
+                    r.x;
+        BlendRow(row, r.w, inva, addLow, addHigh);
+    }
+}
+
 } // namespace
 
 struct SdlBackend::Impl {
@@ -49,6 +90,8 @@ struct SdlBackend::Impl {
     SDL_Color atlasTint{255, 255, 255, 255};
     SDL_Color mirroredTint{255, 255, 255, 255};
     bool caching = true;
+    bool software = false; // drawn by SDL's software renderer into `surface`
+    std::string path;      // how and why, for the log
     ScaledTextureCache cache{cacheBudget};
     std::vector<std::uint8_t> atlasAlpha;             // to tell how a sprite's pixels cover what is behind
     enum class Cover { Opaque, Cutout, Translucent }; // all alpha 255; 0 or 255; anything else too
@@ -155,6 +198,33 @@ struct SdlBackend::Impl {
     }
 
     SDL_Texture* DrawTarget() const { return frame; }
+
+    // The software path's frame into the window's own surface: copied when it fits one to one,
+    // scaled nearest-neighbour otherwise, with black painted on the letterbox's bars only.
+    void PresentSurface() {
+        SDL_RenderFlush(renderer);
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        if (!shown) {
+            return;
+        }
+        SDL_Rect box = Letterbox(shown->w, shown->h);
+        const Uint32 black = SDL_MapRGB(shown->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, shown->w, box.y},
+                                  {0, box.y + box.h, shown->w, shown->h - box.y - box.h},
+                                  {0, box.y, box.x, box.h},
+                                  {box.x + box.w, box.y, shown->w - box.x - box.w, box.h}};
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) {
+                SDL_FillRect(shown, &bar, black);
+            }
+        }
+        if (box.w == surface->w && box.h == surface->h) {
+            SDL_BlitSurface(surface, nullptr, shown, &box);
+        } else {
+            SDL_BlitScaled(surface, nullptr, shown, &box);
+        }
+        SDL_UpdateWindowSurface(window);
+    }
 
     // A one-to-one copy with the item's tint; opaque pictures at full alpha are copied unblended.
     void Paint(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to, Color color, bool solid) {
@@ -309,8 +379,28 @@ struct SdlBackend::Impl {
         }
     }
 
+    // True when the item paints every pixel of the view opaquely, so nothing under it needs clearing.
+    bool CoversView(const DrawItem& item) {
+        if (item.kind != DrawItem::Kind::Sprite || !atlas || item.color.a < 1 || item.angle != 0 || item.flipY ||
+            item.source.w <= 0 || item.source.h <= 0 || CoverOf(item.source) != Cover::Opaque) {
+            return false;
+        }
+        SDL_FRect dst = Snap(item.dest.x, item.dest.y, item.dest.w, item.dest.h);
+        return dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= logicalW && dst.y + dst.h >= logicalH;
+    }
+
     void DrawRect(const DrawItem& item) {
         SDL_Color c = ToSdl(item.color);
+        if (item.filled && software && c.a < 255) {
+            // The software renderer's own rounding of the rectangle, then the same blend done faster.
+            SDL_RenderFlush(renderer);
+            if (c.a > 0) {
+                BlendFill(surface, {static_cast<int>(item.dest.x), static_cast<int>(item.dest.y),
+                                    std::max(static_cast<int>(item.dest.w), 1), std::max(static_cast<int>(item.dest.h), 1)},
+                          c);
+            }
+            return;
+        }
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_FRect r{item.dest.x, item.dest.y, item.dest.w, item.dest.h};
         if (item.filled) {
@@ -343,24 +433,64 @@ SdlBackend::SdlBackend() : impl(std::make_unique<Impl>()) {}
 
 SdlBackend::~SdlBackend() = default;
 
+bool SdlBackend::SoftwareRasterizer(const std::string& glRenderer) {
+    std::string name;
+    for (char c : glRenderer) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "lavapipe"}) {
+        if (name.find(cpu) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The GL renderer's own name (GL_RENDERER) while its context is current; empty for other renderers.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int glRenderer = 0x1F01; // GL_RENDERER
+    const unsigned char* text = getString ? getString(glRenderer) : nullptr;
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+} // namespace
+
 bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logicalWidth, int logicalHeight,
-                      const std::string& title, std::string& error) {
+                      const std::string& title, std::string& error, Choice choice) {
     impl = std::make_unique<Impl>();
     impl->target = target;
     impl->logicalW = logicalWidth;
     impl->logicalH = logicalHeight;
-    if (target == Target::Surface) {
-        impl->surface =
-            SDL_CreateRGBSurfaceWithFormat(0, logicalWidth, logicalHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The software renderer on a surface of ours, in `format`: its pixels can be worked on directly.
+    const auto openSurface = [&](Uint32 format) {
+        impl->surface = SDL_CreateRGBSurfaceWithFormat(0, logicalWidth, logicalHeight, 32, format);
         if (!impl->surface) {
-            error = std::string("cannot make the off-screen surface: ") + SDL_GetError();
+            error = std::string("cannot make the frame's surface: ") + SDL_GetError();
             return false;
         }
+        // Copied into the window as it is, never blended over it.
+        SDL_SetSurfaceBlendMode(impl->surface, SDL_BLENDMODE_NONE);
         impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
         if (!impl->renderer) {
             error = std::string("cannot make the software renderer: ") + SDL_GetError();
             return false;
         }
+        impl->software = true;
+        return true;
+    };
+    if (target == Target::Surface) {
+        if (!openSurface(SDL_PIXELFORMAT_ARGB8888)) {
+            return false;
+        }
+        impl->path = "software, off-screen";
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot start SDL video: ") + SDL_GetError();
@@ -368,9 +498,8 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
         }
         impl->ownsVideo = true;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        // When drawing falls back to software, its window surface goes straight to the display:
-        // SDL would otherwise present it through a GL texture, which without a GPU costs more CPU
-        // than the frame itself.
+        // The software path's window surface goes straight to the display: SDL would otherwise present
+        // it through a GL texture, which without a GPU costs more CPU than the frame itself.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         impl->window =
             SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
@@ -379,30 +508,59 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
         }
-        impl->renderer = SDL_CreateRenderer(impl->window, -1,
-                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                SDL_RENDERER_TARGETTEXTURE);
-        if (!impl->renderer) {
-            impl->renderer =
-                SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        std::string why = "asked for";
+        if (choice != Choice::Software) {
+            impl->renderer = SDL_CreateRenderer(impl->window, -1,
+                                                SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                    SDL_RENDERER_TARGETTEXTURE);
+            SDL_RendererInfo info;
+            const std::string gl = impl->renderer ? GlRendererName(impl->renderer) : std::string();
+            if (!impl->renderer) {
+                why = "no GPU renderer";
+            } else if (SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+                why = "SDL picked its software renderer";
+            } else if (choice == Choice::Auto && SoftwareRasterizer(gl)) {
+                why = "the GPU renderer is " + gl + ", which draws on the CPU";
+            } else {
+                impl->path = std::string("GPU: ") + info.name + (gl.empty() ? "" : " on " + gl);
+            }
+            if (impl->path.empty() && impl->renderer) {
+                SDL_DestroyRenderer(impl->renderer);
+                impl->renderer = nullptr;
+            }
         }
         if (!impl->renderer) {
-            error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
-            return false;
+            SDL_Surface* shown = SDL_GetWindowSurface(impl->window);
+            const Uint32 format = shown && shown->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(shown->format->format)
+                                      ? shown->format->format
+                                      : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+            if (!openSurface(format)) {
+                return false;
+            }
+            impl->path = "software (" + why + ")";
+        } else {
+            impl->frame = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            logicalWidth, logicalHeight);
+            if (!impl->frame) {
+                error = std::string("cannot make the frame texture: ") + SDL_GetError();
+                return false;
+            }
+            SDL_SetTextureScaleMode(impl->frame, SDL_ScaleModeNearest);
+            // The frame covers its letterbox whole: copied, not blended over the black bars' colour.
+            SDL_SetTextureBlendMode(impl->frame, SDL_BLENDMODE_NONE);
         }
-        impl->frame = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                        logicalWidth, logicalHeight);
-        if (!impl->frame) {
-            error = std::string("cannot make the frame texture: ") + SDL_GetError();
-            return false;
-        }
-        SDL_SetTextureScaleMode(impl->frame, SDL_ScaleModeNearest);
-        // The frame covers its letterbox whole: copied, not blended over the black bars' colour.
-        SDL_SetTextureBlendMode(impl->frame, SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
     impl->cache.Reset(impl->renderer);
     return true;
+}
+
+const std::string& SdlBackend::Path() const {
+    return impl->path;
+}
+
+bool SdlBackend::Software() const {
+    return impl->software;
 }
 
 void SdlBackend::SetAtlas(const Atlas& atlas) {
@@ -457,7 +615,7 @@ bool SdlBackend::WindowHidden() const {
 
 bool SdlBackend::PacedByDisplay() const {
     SDL_RendererInfo info;
-    if (!impl->window || !impl->renderer || SDL_GetRendererInfo(impl->renderer, &info) != 0) {
+    if (!impl->window || !impl->renderer || impl->software || SDL_GetRendererInfo(impl->renderer, &info) != 0) {
         return false;
     }
     // The software renderer reports vsync when asked for it, yet presents at once.
@@ -471,9 +629,12 @@ void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
     if (impl->frame) {
         SDL_SetRenderTarget(impl->renderer, impl->frame);
     }
-    SDL_Color bg = ToSdl(background);
-    SDL_SetRenderDrawColor(impl->renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(impl->renderer);
+    // An opaque sky over the whole view paints every pixel: clearing first would be wasted.
+    if (items.empty() || !impl->CoversView(items.front())) {
+        SDL_Color bg = ToSdl(background);
+        SDL_SetRenderDrawColor(impl->renderer, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(impl->renderer);
+    }
     for (const DrawItem& item : items) {
         switch (item.kind) {
         case DrawItem::Kind::Sprite:
@@ -495,13 +656,20 @@ void SdlBackend::Present() {
     if (!impl->renderer || !impl->window) {
         return;
     }
+    if (impl->software) {
+        impl->PresentSurface();
+        return;
+    }
     SDL_SetRenderTarget(impl->renderer, nullptr);
-    SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl->renderer);
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(impl->renderer, &outW, &outH);
     SDL_Rect box = impl->Letterbox(outW, outH);
+    // Only the letterbox's bars need their black: the frame covers the rest.
+    if (box.x > 0 || box.y > 0 || box.w < outW || box.h < outH) {
+        SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(impl->renderer);
+    }
     SDL_RenderCopy(impl->renderer, impl->frame, nullptr, &box);
     SDL_RenderPresent(impl->renderer);
 }

@@ -8,17 +8,26 @@
 namespace engine {
 
 // Draws through SDL_Renderer: into a resizable window (letterboxed, nearest-neighbour scaling, vsync),
-// or with the software renderer into an off-screen surface of the logical size.
+// or with the software renderer into a surface of the logical size, which is either kept off-screen
+// or copied into the window. A window gets the software path when the GPU renderer would draw on the
+// CPU anyway (llvmpipe and its kind), when there is none, or when asked to.
 class SdlBackend : public RenderBackend {
 public:
     enum class Target { Window, Surface };
+    enum class Choice { Auto, Software, Gpu };
 
     SdlBackend();
     ~SdlBackend() override;
 
     // False with `error` set when SDL cannot give what is asked.
     bool Open(Target target, int windowWidth, int windowHeight, int logicalWidth, int logicalHeight,
-              const std::string& title, std::string& error);
+              const std::string& title, std::string& error, Choice choice = Choice::Auto);
+    // How the frames are drawn and why, for the log ("software: ..." or "GPU: ...").
+    const std::string& Path() const;
+    bool Software() const;
+
+    // A GL renderer name that is a CPU rasterizer in disguise.
+    static bool SoftwareRasterizer(const std::string& glRenderer);
 
     void SetAtlas(const Atlas& atlas) override;
     void Render(const std::vector<DrawItem>& items, Color background) override;

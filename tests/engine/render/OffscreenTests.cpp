@@ -4,7 +4,13 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -66,6 +72,82 @@ TEST(Offscreen, ScreenshotIsAPngOfTheLogicalSizeShowingTheFrame) {
     // Turned half about z around its bottom-middle pivot: it hangs below the pivot, mirrored both ways.
     EXPECT_EQ(PixelAt(shot, 640 + 432 - 18, 360 - 216 + 18), (Rgb{0, 0, 255}));
     EXPECT_EQ(PixelAt(shot, 640 + 432 + 18, 360 - 216 + 18), (Rgb{255, 0, 0}));
+}
+
+// Translucent rectangles (a menu's dim) are blended by the game's own loop: every byte must be the one
+// SDL's software renderer gives, over colours that reach both ends of each channel.
+TEST(Offscreen, TranslucentRectanglesBlendToTheSameBytesAsSdl) {
+    struct Fill {
+        ScreenRect rect;
+        Color color;
+    };
+    std::vector<Fill> fills; // opaque colour bands under the dims
+    for (int i = 0; i < 64; ++i) {
+        const float v = i / 63.0f;
+        fills.push_back({{i * 20.0f, 0, 20, 720}, Color{v, 1 - v, (i % 7) / 6.0f, 1}});
+    }
+    fills.push_back({{0, 700, 1280, 20}, Color{1, 1, 1, 1}});
+    std::vector<Fill> dims = {
+        {{-64, -36, 1408, 792}, Color{0, 0, 0, 0.6f}},   // a menu's dim past the edges
+        {{100.7f, 50.2f, 300.6f, 200.9f}, Color{1, 0.5f, 0.25f, 0.3f}},
+        {{640, 360, 0.4f, 0.4f}, Color{0.2f, 0.9f, 1, 0.99f}}, // thinner than a pixel: one pixel
+        {{900, 400, 200, 200}, Color{1, 1, 1, 0.01f}},
+        {{10, 600, 50, 50}, Color{1, 0, 0, 0}},
+    };
+    RenderTestKit kit(RenderSystem::Backend::Offscreen);
+    kit.render.SetOverlay([&](RenderSystem& r) {
+        for (const Fill& f : fills) {
+            r.DrawRectScreen(f.rect, f.color);
+        }
+        for (const Fill& f : dims) {
+            r.DrawRectScreen(f.rect, f.color);
+        }
+    });
+    kit.Frames(1);
+    std::string path = (kit.dir.path / "dims.png").string();
+    ASSERT_TRUE(kit.render.SaveScreenshot(path)) << kit.render.Error();
+    RgbaImage shot = RgbaImage::LoadPng(path);
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    const auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (const std::vector<Fill>* list : {&fills, &dims}) {
+        for (const Fill& f : *list) {
+            SDL_SetRenderDrawColor(sdl, channel(f.color.r), channel(f.color.g), channel(f.color.b),
+                                   channel(f.color.a));
+            SDL_FRect r{f.rect.x, f.rect.y, f.rect.w, f.rect.h};
+            SDL_RenderFillRectF(sdl, &r);
+        }
+    }
+    SDL_RenderFlush(sdl);
+    std::vector<std::uint8_t> expected(1280u * 720u * 4u);
+    ASSERT_EQ(SDL_ConvertPixels(1280, 720, surface->format->format, surface->pixels, surface->pitch,
+                                SDL_PIXELFORMAT_RGBA32, expected.data(), 1280 * 4),
+              0);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            const std::uint8_t* want = expected.data() + (static_cast<std::size_t>(y) * 1280 + x) * 4;
+            const std::uint8_t* got = shot.At(x, y);
+            if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
+                if (wrong++ == 0) {
+                    first = std::to_string(x) + "," + std::to_string(y) + ": got " + std::to_string(got[0]) + " " +
+                            std::to_string(got[1]) + " " + std::to_string(got[2]) + ", SDL " +
+                            std::to_string(want[0]) + " " + std::to_string(want[1]) + " " + std::to_string(want[2]);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
 }
 
 TEST(Offscreen, NullBackendCountsAndKeepsNoPixels) {
