@@ -7,16 +7,42 @@ set(FERNHOP_APP_ID com.fernhop.game)
 set(fernhop_share ${CMAKE_INSTALL_DATADIR}/fernhop)
 
 install(TARGETS fernhop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/animators ${PROJECT_SOURCE_DIR}/assets/levels
-                  ${PROJECT_SOURCE_DIR}/assets/scenes ${PROJECT_SOURCE_DIR}/assets/templates
-        DESTINATION ${fernhop_share}/assets
-        PATTERN "CMakeLists.txt" EXCLUDE
-        PATTERN "*.md" EXCLUDE
-        PATTERN "*.tiled-*" EXCLUDE)
-install(FILES ${PROJECT_SOURCE_DIR}/assets/config.json DESTINATION ${fernhop_share}/assets)
-install(FILES ${PROJECT_BINARY_DIR}/assets/atlas.png ${PROJECT_BINARY_DIR}/assets/atlas.json
-              ${PROJECT_BINARY_DIR}/assets/fernhop.png
+# Only what the game reads, packed (tools/pack): the maps, their tilesets, the scenes, templates and
+# animators. The editor's files (the Tiled project, its property types, the tileset pictures the
+# atlas already holds) and the notes stay in the checkout.
+file(GLOB_RECURSE fernhop_data CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/assets/animators/*.json ${PROJECT_SOURCE_DIR}/assets/scenes/*.json
+     ${PROJECT_SOURCE_DIR}/assets/scenes/*.tmj ${PROJECT_SOURCE_DIR}/assets/templates/*.json
+     ${PROJECT_SOURCE_DIR}/assets/levels/*.tmj ${PROJECT_SOURCE_DIR}/assets/levels/*.tsj)
+list(APPEND fernhop_data ${PROJECT_SOURCE_DIR}/assets/config.json)
+set(fernhop_packed ${PROJECT_BINARY_DIR}/packed)
+if(TARGET fernhop_pack)
+  add_custom_command(OUTPUT ${fernhop_packed}/stamp
+                     COMMAND ${CMAKE_COMMAND} -E rm -rf ${fernhop_packed}/assets
+                     COMMAND fernhop_pack ${fernhop_packed}/assets ${PROJECT_SOURCE_DIR}/assets ${fernhop_data}
+                     COMMAND fernhop_pack ${fernhop_packed}/built ${PROJECT_BINARY_DIR}/assets
+                             ${PROJECT_BINARY_DIR}/assets/atlas.json
+                     COMMAND ${CMAKE_COMMAND} -E touch ${fernhop_packed}/stamp
+                     DEPENDS fernhop_pack ${fernhop_data} ${PROJECT_BINARY_DIR}/assets/atlas.json
+                     COMMENT "Packing the installed data files"
+                     VERBATIM)
+  add_custom_target(packed_data ALL DEPENDS ${fernhop_packed}/stamp)
+  install(DIRECTORY ${fernhop_packed}/assets/ DESTINATION ${fernhop_share}/assets)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/config.json DESTINATION ${fernhop_share}/assets)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/animators ${PROJECT_SOURCE_DIR}/assets/levels
+                    ${PROJECT_SOURCE_DIR}/assets/scenes ${PROJECT_SOURCE_DIR}/assets/templates
+          DESTINATION ${fernhop_share}/assets
+          FILES_MATCHING PATTERN "*.json" PATTERN "*.tmj" PATTERN "*.tsj"
+          PATTERN "fernhop-types.json" EXCLUDE)
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/assets/atlas.png ${PROJECT_BINARY_DIR}/assets/fernhop.png
         DESTINATION ${fernhop_share}/built)
+if(TARGET fernhop_pack)
+  install(FILES ${fernhop_packed}/built/atlas.json DESTINATION ${fernhop_share}/built)
+else()
+  install(FILES ${PROJECT_BINARY_DIR}/assets/atlas.json DESTINATION ${fernhop_share}/built)
+endif()
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/audio/ DESTINATION ${fernhop_share}/built/audio
         FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg" PATTERN "clips.json"
         PATTERN "CMakeFiles" EXCLUDE)
