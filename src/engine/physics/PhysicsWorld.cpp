@@ -136,11 +136,16 @@ struct PhysicsWorld::Impl final : b2ContactListener,
 
     static Key KeyOf(const Collider* a, const Collider* b) { return a < b ? Key{a, b} : Key{b, a}; }
 
+    // Asked for every moved collider on every step: by type name, with nothing allocated, since a
+    // dynamic_cast that fails compares type names as strings.
     static Rigidbody* NearestBody(const GameObject& object) {
         for (const GameObject* o = &object; o; o = o->Parent()) {
-            for (Rigidbody* r : o->GetComponents<Rigidbody>()) {
-                if (r->body) {
-                    return r;
+            for (const auto& c : o->Components()) {
+                if (c->TypeName() == Rigidbody::TypeNameStatic() && !GameObject::ComponentRemoved(*c)) {
+                    auto* r = static_cast<Rigidbody*>(c.get());
+                    if (r->body) {
+                        return r;
+                    }
                 }
             }
         }

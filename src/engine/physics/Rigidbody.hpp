@@ -18,7 +18,7 @@ class PhysicsWorld;
 // position back, and its rotation unless the rotation is fixed. Velocities are in units per second,
 // angular velocity in degrees per second. Disabling the component takes the body out of the world (as
 // removing it would): its colliders join an ancestor's body or stand static until it is enabled again.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     FERNHOP_COMPONENT(Rigidbody)
 
