@@ -238,13 +238,15 @@ struct SdlBackend::Impl {
     // The cached form of a sprite: false when the item has no such form and is drawn directly.
     bool DrawCached(const DrawItem& item, const SDL_Rect& src, const SDL_FRect& dst) {
         // SDL blends a partly transparent pixel one step differently when it copies one to one than
-        // when it scales: those sprites (and faded ones) are drawn directly, so the picture stays
-        // the same to the last bit.
+        // when it scales, unless the sprite is faded too (then both go through the same blend): an
+        // unfaded translucent sprite is drawn directly, so the picture stays the same to the last bit.
+        // Faded ones (the touch buttons) are scaled once and blended from the ready copy.
         const Cover cover = CoverOf(item.source);
-        if (item.color.a < 1 || cover == Cover::Translucent) {
+        const bool faded = ToSdl(item.color).a < 255;
+        if (cover == Cover::Translucent && !faded) {
             return false;
         }
-        const bool solid = cover == Cover::Opaque;
+        const bool solid = cover == Cover::Opaque && !faded;
         if (item.tileSize.x > 0 && item.tileSize.y > 0) {
             return DrawTiledCached(item, src, solid);
         }

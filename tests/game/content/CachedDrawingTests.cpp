@@ -162,3 +162,49 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, CachedDrawing, ::testing::ValuesIn(Shipp
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 } // namespace
+
+namespace {
+
+// A frame of faded sprites (the touch buttons' kind: partly transparent pixels, drawn at part alpha)
+// at whole and odd scales over bands of colour, drawn with or without the cache.
+engine::RgbaImage FadedSprites(bool cached) {
+    LevelRun run("Level1", cached);
+    run.engine->RunFrames(2);
+    engine::RenderSystem& render = run.engine->Render();
+    render.SetOverlay([](engine::RenderSystem& r) {
+        for (int band = 0; band < 16; ++band) {
+            const float v = band / 15.0f;
+            r.DrawRectScreen({band * 80.0f, 0, 80, 720}, engine::Color{v, 1 - v, 0.5f, 1});
+        }
+        const char* sprites[] = {"ui/touch/left/0", "ui/touch/jump/0", "ui/touch/pause/0", "hud/coin/0"};
+        const float alphas[] = {0.5f, 0.8f, 0.3f, 1.0f};
+        const float scales[] = {1, 3, 2.6f, 4.35f};
+        float x = 10;
+        for (const char* sprite : sprites) {
+            float y = 10;
+            for (float scale : scales) {
+                for (float alpha : alphas) {
+                    r.DrawSpriteScreen(sprite, {x + alpha * 40, y, 40 * scale, 40 * scale},
+                                       engine::Color{1, 1, 1, alpha});
+                }
+                y += 44 * scale;
+                if (y > 600) {
+                    y = 10;
+                    x += 150;
+                }
+            }
+            x += 300;
+        }
+    });
+    render.Draw(run.engine->Scenes().FrameScenes());
+    return run.Shot(cached ? "faded-cached" : "faded-direct");
+}
+
+} // namespace
+
+TEST(CachedDrawing, FadedTranslucentSpritesLookTheSameFromTheirReadyScaledCopies) {
+    engine::RgbaImage cached = FadedSprites(true);
+    engine::RgbaImage direct = FadedSprites(false);
+    std::string where;
+    EXPECT_EQ(Differences(cached, direct, where), 0) << where;
+}
