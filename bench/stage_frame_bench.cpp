@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int measuredFrames = 240;   // frames timed per run
+constexpr int warmFrames = 10;        // drawn before timing, so the ready-scaled copies exist
 constexpr int settleFrames = 90;      // the level starts and the camera settles
 constexpr int pauseAfterFrames = 60;  // frames of play before the pause is pressed
 constexpr int idleBeforeZoom = 125;   // frames without input until the camera starts zooming in
@@ -141,12 +142,15 @@ void StageFrame(benchmark::State& state, const std::string& stage, bool window, 
         state.SkipWithError("no display for a window");
         return;
     }
-    engine.Render().SetRasterizeOnDemand(false); // every frame's pixels are the cost measured
     engine.Render().SetCaching(true);
+    // Getting there draws no pixels (a long demo would take seconds); the timed frames all do.
+    engine.Render().SetRasterizeOnDemand(true);
     if (!Prepare(engine, stage, drive)) {
         state.SkipWithError("the stage does not reach this state");
         return;
     }
+    engine.Render().SetRasterizeOnDemand(false);
+    engine.RunFrames(warmFrames);
     for (auto _ : state) {
         engine.RunFrame();
     }

@@ -44,6 +44,8 @@ struct EngineContext {
     UiSystem* ui = nullptr;
     const GameConfig* config = nullptr; // assets/config.json, read at start
     bool headless = true;
+    // Changes of any object's layer in any scene, so what is kept by layer knows when to look again.
+    std::uint64_t layerChanges = 0;
 
     // Seeds both streams from one seed.
     void SeedRandom(std::uint64_t seed) {

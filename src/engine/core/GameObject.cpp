@@ -15,7 +15,11 @@ bool GameObject::ComponentRemoved(const Component& c) {
 }
 
 void GameObject::SetLayer(int value) {
-    layer = value < 0 ? 0 : (value > 31 ? 31 : value);
+    const int clamped = value < 0 ? 0 : (value > 31 ? 31 : value);
+    if (clamped != layer && scene) {
+        ++scene->Context().layerChanges;
+    }
+    layer = clamped;
 }
 
 bool GameObject::ActiveInHierarchy() const {

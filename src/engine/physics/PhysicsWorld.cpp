@@ -35,6 +35,8 @@ constexpr float minExtent = 2.5f * b2_linearSlop;   // units; thinner shapes are
 constexpr float minPointGap = 1.5f * b2_linearSlop; // units; closer chain points are merged
 constexpr float maxRayDistance = 1e5f;              // units
 constexpr float pointProbe = 1e-4f;                 // units, half size of the box that finds a point
+constexpr std::size_t maxScannedColliders = 16;      // colliders a ray's mask may hold for the quick miss
+constexpr std::size_t maxKeptMasks = 8;              // ray masks whose colliders are kept
 constexpr float fallbackInertia = 1.0f / 6.0f;      // per unit mass: a unit square, for bodies without area
 
 b2Vec2 ToB2(Vec2 v) {
@@ -119,6 +121,16 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     Pose2 buildPose;
 
     std::vector<b2Fixture*> found;
+    // The colliders on the layers of a ray's mask, kept while no collider comes or goes and no
+    // object changes layer: a ray that passes none of their boxes hits nothing, without a search.
+    struct LayerColliders {
+        std::uint32_t mask = 0;
+        std::uint64_t collidersVersion = 0;
+        std::uint64_t layerChanges = 0;
+        std::vector<Collider*> list;
+    };
+    std::vector<LayerColliders> byMask;
+    std::uint64_t collidersVersion = 0;
     std::uint32_t rayMask = 0;
     bool rayTriggers = true;
     b2Fixture* rayFixture = nullptr;
@@ -955,6 +967,57 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         return out;
     }
 
+    const std::vector<Collider*>& CollidersOn(std::uint32_t mask) {
+        const std::uint64_t layers = scene.Context().layerChanges;
+        LayerColliders* entry = nullptr;
+        for (LayerColliders& e : byMask) {
+            if (e.mask == mask) {
+                entry = &e;
+            }
+        }
+        if (!entry) {
+            if (byMask.size() >= maxKeptMasks) {
+                byMask.erase(byMask.begin());
+            }
+            byMask.push_back({mask, ~0ull, 0, {}});
+            entry = &byMask.back();
+        }
+        if (entry->collidersVersion != collidersVersion || entry->layerChanges != layers) {
+            entry->list.clear();
+            for (Collider* c : colliders) {
+                if ((mask >> c->Object().Layer()) & 1u) {
+                    entry->list.push_back(c);
+                }
+            }
+            entry->collidersVersion = collidersVersion;
+            entry->layerChanges = layers;
+        }
+        return entry->list;
+    }
+
+    // True when no collider on the mask's layers has its box (which holds its shapes) within `lo` to
+    // `hi`, so a search there could only find nothing; false when it may find something or when
+    // there are too many such colliders to look through.
+    bool NothingWithin(Vec2 lo, Vec2 hi, std::uint32_t mask) {
+        const std::vector<Collider*>& list = CollidersOn(mask);
+        if (list.size() > maxScannedColliders) {
+            return false;
+        }
+        b2AABB box;
+        box.lowerBound = ToB2(lo);
+        box.upperBound = ToB2(hi);
+        for (Collider* c : list) {
+            for (b2Fixture* f : c->fixtures) {
+                for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    if (b2TestOverlap(f->GetAABB(child), box)) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
     Collider* ContainingPoint(Vec2 p, std::uint32_t mask, bool includeTriggers) {
         RefreshFresh();
         Find(p - Vec2{pointProbe, pointProbe}, p + Vec2{pointProbe, pointProbe});
@@ -1070,6 +1133,14 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, st
         return hit;
     }
     distance = std::min(distance, maxRayDistance);
+    // Most rays (an enemy's probe for the hero above it) pass far from anything on their layers.
+    impl->RefreshFresh();
+    const Vec2 end = origin + d * distance;
+    const Vec2 margin{pointProbe, pointProbe};
+    if (impl->NothingWithin(Vec2{std::min(origin.x, end.x), std::min(origin.y, end.y)} - margin,
+                            Vec2{std::max(origin.x, end.x), std::max(origin.y, end.y)} + margin, layerMask)) {
+        return hit;
+    }
     if (Collider* inside = impl->ContainingPoint(origin, layerMask, includeTriggers)) {
         hit.object = &inside->Object();
         hit.collider = inside;
@@ -1195,6 +1266,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     c.world = this;
     impl->colliders.push_back(&c);
+    ++impl->collidersVersion;
     impl->fresh.push_back(&c);
     impl->Build(c);
 }
@@ -1205,6 +1277,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     }
     impl->Unbuild(c, false);
     std::erase(impl->colliders, &c);
+    ++impl->collidersVersion;
     std::erase(impl->fresh, &c);
     c.world = nullptr;
 }

@@ -76,6 +76,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"zeroDirection", {0, 3}, {0, 0}, 10, All, true, nullptr, 0}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
+// Rays on a mask remember which colliders carry its layers; what moves onto the ray, changes layer
+// or is added since the last ray must still be found, and what leaves must be missed.
+TEST(RaysOnAMask, FindWhatMovedChangedLayerOrArrivedSinceTheLastRay) {
+    QueryScene kit;
+    PhysicsWorld& w = kit.World();
+    const Vec2 from{0, 6};
+    EXPECT_FALSE(w.Raycast(from, {1, 0}, 10, Bit(3)));
+    EXPECT_FALSE(w.Raycast(from, {1, 0}, 10, Bit(6)));
+    kit.wall.GetTransform().SetPosition(Vec3{5, 6, 0});
+    kit.Steps(1);
+    EXPECT_TRUE(w.Raycast(from, {1, 0}, 10, Bit(3))) << "the wall moved onto the ray";
+    kit.wall.SetLayer(6);
+    EXPECT_FALSE(w.Raycast(from, {1, 0}, 10, Bit(3))) << "the wall left the layer";
+    EXPECT_TRUE(w.Raycast(from, {1, 0}, 10, Bit(6))) << "the wall came onto the layer";
+    GameObject& post = kit.Object("post", {-3, 6});
+    post.SetLayer(3);
+    kit.Box(post, {1, 1});
+    RaycastHit hit = w.Raycast(from, {-1, 0}, 10, Bit(3));
+    ASSERT_TRUE(hit) << "a collider added on the layer";
+    EXPECT_EQ(hit.object, &post);
+    GameObject& crate = kit.Object("crate", {2, 9});
+    crate.SetLayer(3);
+    kit.Body(crate);
+    kit.Box(crate, {0.5f, 0.5f});
+    EXPECT_FALSE(w.Raycast({2, 6.5f}, {0, 1}, 0.05f, Bit(3)));
+    bool probed = false;
+    for (int step = 0; step < 100 && !probed; ++step) {
+        kit.Steps(1);
+        probed = static_cast<bool>(w.Raycast({2, 6.5f}, {0, 1}, 0.05f, Bit(3)));
+    }
+    EXPECT_TRUE(probed) << "a falling body reaches the probe";
+}
+
 TEST(Overlaps, CircleAndPointTestsFollowShapesMasksAndTriggers) {
     QueryScene kit;
     PhysicsWorld& w = kit.World();
