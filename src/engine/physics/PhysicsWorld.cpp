@@ -37,10 +37,26 @@ constexpr float maxRayDistance = 1e5f;              // units
 constexpr float pointProbe = 1e-4f;                 // units, half size of the box that finds a point
 constexpr std::size_t maxScannedColliders = 16;      // colliders a ray's mask may hold for the quick miss
 constexpr std::size_t maxKeptMasks = 8;              // ray masks whose colliders are kept
+constexpr std::size_t maxScannedBodies = 128;        // rigid bodies looked through instead of a search
 constexpr float fallbackInertia = 1.0f / 6.0f;      // per unit mass: a unit square, for bodies without area
 
 b2Vec2 ToB2(Vec2 v) {
     return {v.x, v.y};
+}
+
+// A fixture's broad-phase proxies (one per child shape, none while its body is disabled), which
+// Box2D keeps to itself: read through a member pointer that a subclass may name.
+struct FixtureProxies {
+    const b2FixtureProxy* first = nullptr;
+    int32 count = 0;
+};
+struct FixtureAccess : b2Fixture {
+    static FixtureProxies Of(const b2Fixture& f) {
+        return {f.*(&FixtureAccess::m_proxies), f.*(&FixtureAccess::m_proxyCount)};
+    }
+};
+FixtureProxies ProxiesOf(const b2Fixture& f) {
+    return FixtureAccess::Of(f);
 }
 Vec2 FromB2(const b2Vec2& v) {
     return {v.x, v.y};
@@ -519,6 +535,29 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             }
         }
         if (!any) {
+            return;
+        }
+        if (bodies.size() <= maxScannedBodies) {
+            // The same bodies a search of the world's tree would find (a proxy's box in the tree
+            // overlapping), looked for among the few that can move instead of among every collider.
+            const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+            for (Rigidbody* rb : bodies) {
+                b2Body* b = rb->body;
+                if (!b || b->GetType() == b2_staticBody) {
+                    continue;
+                }
+                for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                    const FixtureProxies proxies = ProxiesOf(*f);
+                    bool touches = false;
+                    for (int32 i = 0; i < proxies.count && !touches; ++i) {
+                        touches = b2TestOverlap(broadPhase.GetFatAABB(proxies.first[i].proxyId), box);
+                    }
+                    if (touches) {
+                        b->SetAwake(true);
+                        break;
+                    }
+                }
+            }
             return;
         }
         found.clear();
