@@ -71,6 +71,16 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c) {
     }
 }
 
+// True when the two items put the same pixels on the frame (their order and owner aside).
+bool SamePixels(const DrawItem& a, const DrawItem& b) {
+    return a.kind == b.kind && a.source.x == b.source.x && a.source.y == b.source.y && a.source.w == b.source.w &&
+           a.source.h == b.source.h && a.dest.x == b.dest.x && a.dest.y == b.dest.y && a.dest.w == b.dest.w &&
+           a.dest.h == b.dest.h && a.pivot == b.pivot && a.angle == b.angle && a.flipX == b.flipX &&
+           a.flipY == b.flipY && a.tileSize == b.tileSize && a.filled == b.filled && a.from == b.from &&
+           a.to == b.to && a.width == b.width && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a;
+}
+
 } // namespace
 
 struct SdlBackend::Impl {
@@ -91,6 +101,12 @@ struct SdlBackend::Impl {
     SDL_Color mirroredTint{255, 255, 255, 255};
     bool caching = true;
     bool software = false; // drawn by SDL's software renderer into `surface`
+    // A menu's full-screen dim and the frame it darkened, kept while what lies under it stays the
+    // same (a paused level): the next such frame starts from those pixels instead of drawing again.
+    std::vector<DrawItem> underDim;
+    Color underDimBackground;
+    std::vector<std::uint8_t> dimmedFrame;
+    bool dimmedValid = false;
     std::string path;      // how and why, for the log
     ScaledTextureCache cache{cacheBudget};
     std::vector<std::uint8_t> atlasAlpha;             // to tell how a sprite's pixels cover what is behind
@@ -125,6 +141,7 @@ struct SdlBackend::Impl {
     }
 
     void DropAtlas() {
+        dimmedValid = false;
         cache.Reset(renderer);
         covers.clear();
         if (atlas) {
@@ -381,6 +398,40 @@ struct SdlBackend::Impl {
         }
     }
 
+    // The first translucent filled rectangle over the whole view (a menu's dim), or items.size().
+    std::size_t DimIndex(const std::vector<DrawItem>& items) const {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const DrawItem& it = items[i];
+            if (it.kind == DrawItem::Kind::Rect && it.filled && it.color.a < 1 && it.dest.x <= 0 && it.dest.y <= 0 &&
+                it.dest.x + it.dest.w >= logicalW && it.dest.y + it.dest.h >= logicalH) {
+                return i;
+            }
+        }
+        return items.size();
+    }
+
+    bool SameUnderDim(const std::vector<DrawItem>& items, std::size_t dim, Color background) const {
+        if (!dimmedValid || underDim.size() != dim + 1 || background.r != underDimBackground.r ||
+            background.g != underDimBackground.g || background.b != underDimBackground.b) {
+            return false;
+        }
+        for (std::size_t i = 0; i <= dim; ++i) {
+            if (!SamePixels(items[i], underDim[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void KeepDimmed(const std::vector<DrawItem>& items, std::size_t dim, Color background) {
+        SDL_RenderFlush(renderer);
+        underDim.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(dim) + 1);
+        underDimBackground = background;
+        const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+        dimmedFrame.assign(pixels, pixels + static_cast<std::size_t>(surface->pitch) * surface->h);
+        dimmedValid = true;
+    }
+
     // True when the item paints every pixel of the view opaquely, so nothing under it needs clearing.
     bool CoversView(const DrawItem& item) {
         if (item.kind != DrawItem::Kind::Sprite || !atlas || item.color.a < 1 || item.angle != 0 || item.flipY ||
@@ -590,6 +641,7 @@ void SdlBackend::SetAtlas(const Atlas& atlas) {
 
 void SdlBackend::SetCaching(bool enabled) {
     impl->caching = enabled;
+    impl->dimmedValid = false;
     if (!enabled) {
         impl->cache.Reset(impl->renderer);
     }
@@ -631,13 +683,24 @@ void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
     if (impl->frame) {
         SDL_SetRenderTarget(impl->renderer, impl->frame);
     }
-    // An opaque sky over the whole view paints every pixel: clearing first would be wasted.
-    if (items.empty() || !impl->CoversView(items.front())) {
+    // Under a menu's dim that darkens the same picture as last frame, start from last frame's pixels.
+    const std::size_t dim = impl->software ? impl->DimIndex(items) : items.size();
+    std::size_t first = 0;
+    if (dim < items.size() && impl->SameUnderDim(items, dim, background)) {
+        SDL_RenderFlush(impl->renderer);
+        std::copy(impl->dimmedFrame.begin(), impl->dimmedFrame.end(), static_cast<std::uint8_t*>(impl->surface->pixels));
+        first = dim + 1;
+    } else if (items.empty() || !impl->CoversView(items.front())) {
+        // An opaque sky over the whole view paints every pixel: clearing first would be wasted.
         SDL_Color bg = ToSdl(background);
         SDL_SetRenderDrawColor(impl->renderer, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(impl->renderer);
     }
-    for (const DrawItem& item : items) {
+    if (dim == items.size()) {
+        impl->dimmedValid = false;
+    }
+    for (std::size_t i = first; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         switch (item.kind) {
         case DrawItem::Kind::Sprite:
             impl->DrawSprite(item);
@@ -648,6 +711,9 @@ void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
         case DrawItem::Kind::Line:
             impl->DrawLine(item);
             break;
+        }
+        if (i == dim && first == 0) {
+            impl->KeepDimmed(items, dim, background);
         }
     }
     impl->cache.EndFrame();

@@ -150,6 +150,46 @@ TEST(Offscreen, TranslucentRectanglesBlendToTheSameBytesAsSdl) {
     EXPECT_EQ(wrong, 0) << "first at " << first;
 }
 
+// Under a menu's full-screen dim an unchanged picture is taken from the last frame's pixels; any
+// change under the dim (a sprite moved) is drawn afresh, and what is drawn over the dim always is.
+TEST(Offscreen, AFrameUnderAnUnchangedDimLooksAsIfDrawnAfresh) {
+    struct Scene {
+        RenderTestKit kit{RenderSystem::Backend::Offscreen};
+        SpriteRenderer* hero = nullptr;
+        Vec2 button{100, 100};
+        Scene() {
+            auto* cam = kit.Object("camera").AddComponent<Camera>();
+            cam->backgroundColor = Color{0.2f, 0.3f, 0.4f, 1};
+            hero = kit.Object("hero", {-2, 0, 0}).AddComponent<SpriteRenderer>();
+            hero->sprite = "hero/idle/0";
+            kit.render.SetOverlay([this](RenderSystem& r) {
+                r.DrawRectScreen({-10, -10, 1300, 740}, Color{0, 0, 0, 0.6f});
+                r.DrawRectScreen({button.x, button.y, 50, 50}, Color{1, 1, 0, 1});
+            });
+        }
+        RgbaImage Shot(const std::string& name) {
+            kit.Frames(1);
+            std::string path = (kit.dir.path / (name + ".png")).string();
+            EXPECT_TRUE(kit.render.SaveScreenshot(path)) << kit.render.Error();
+            return RgbaImage::LoadPng(path);
+        }
+    };
+    Scene kept;
+    const RgbaImage first = kept.Shot("first");
+    EXPECT_EQ(kept.Shot("again").pixels, first.pixels);
+    kept.button = {300, 200};
+    const RgbaImage moved = kept.Shot("button moved");
+    EXPECT_EQ(PixelAt(moved, 310, 210), PixelAt(first, 110, 110)) << "what is over the dim is drawn";
+    kept.hero->GetTransform().SetPosition(Vec3{2, 1, 0});
+    const RgbaImage changed = kept.Shot("hero moved");
+    EXPECT_NE(changed.pixels, moved.pixels);
+
+    Scene fresh;
+    fresh.button = {300, 200};
+    fresh.hero->GetTransform().SetPosition(Vec3{2, 1, 0});
+    EXPECT_EQ(fresh.Shot("fresh").pixels, changed.pixels);
+}
+
 TEST(Offscreen, NullBackendCountsAndKeepsNoPixels) {
     RenderTestKit kit;
     kit.Object("camera").AddComponent<Camera>();
