@@ -107,6 +107,9 @@ struct SdlBackend::Impl {
     Color underDimBackground;
     std::vector<std::uint8_t> dimmedFrame;
     bool dimmedValid = false;
+    // With menus over menus, the pixels are kept under the top dim, or under the lowest one while
+    // what lies between changes (an animated menu under the top one).
+    bool keepUnderTop = true;
     std::string path;      // how and why, for the log
     ScaledTextureCache cache{cacheBudget};
     std::vector<std::uint8_t> atlasAlpha;             // to tell how a sprite's pixels cover what is behind
@@ -398,16 +401,17 @@ struct SdlBackend::Impl {
         }
     }
 
-    // The first translucent filled rectangle over the whole view (a menu's dim), or items.size().
-    std::size_t DimIndex(const std::vector<DrawItem>& items) const {
+    // The translucent filled rectangles over the whole view (menus' dims), in drawing order.
+    std::vector<std::size_t> Dims(const std::vector<DrawItem>& items) const {
+        std::vector<std::size_t> dims;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const DrawItem& it = items[i];
             if (it.kind == DrawItem::Kind::Rect && it.filled && it.color.a < 1 && it.dest.x <= 0 && it.dest.y <= 0 &&
                 it.dest.x + it.dest.w >= logicalW && it.dest.y + it.dest.h >= logicalH) {
-                return i;
+                dims.push_back(i);
             }
         }
-        return items.size();
+        return dims;
     }
 
     bool SameUnderDim(const std::vector<DrawItem>& items, std::size_t dim, Color background) const {
@@ -684,20 +688,31 @@ void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
         SDL_SetRenderTarget(impl->renderer, impl->frame);
     }
     // Under a menu's dim that darkens the same picture as last frame, start from last frame's pixels.
-    const std::size_t dim = impl->software ? impl->DimIndex(items) : items.size();
+    const std::vector<std::size_t> dims = impl->software ? impl->Dims(items) : std::vector<std::size_t>{};
     std::size_t first = 0;
-    if (dim < items.size() && impl->SameUnderDim(items, dim, background)) {
-        SDL_RenderFlush(impl->renderer);
-        std::copy(impl->dimmedFrame.begin(), impl->dimmedFrame.end(), static_cast<std::uint8_t*>(impl->surface->pixels));
-        first = dim + 1;
-    } else if (items.empty() || !impl->CoversView(items.front())) {
+    std::size_t keepAt = items.size();
+    for (auto d = dims.rbegin(); d != dims.rend() && first == 0; ++d) {
+        if (impl->SameUnderDim(items, *d, background)) {
+            SDL_RenderFlush(impl->renderer);
+            std::copy(impl->dimmedFrame.begin(), impl->dimmedFrame.end(),
+                      static_cast<std::uint8_t*>(impl->surface->pixels));
+            first = *d + 1;
+        }
+    }
+    if (first == 0 && !dims.empty()) {
+        if (impl->dimmedValid && dims.size() > 1) {
+            impl->keepUnderTop = !impl->keepUnderTop;
+        }
+        keepAt = impl->keepUnderTop ? dims.back() : dims.front();
+    }
+    if (dims.empty()) {
+        impl->dimmedValid = false;
+    }
+    if (first == 0 && (items.empty() || !impl->CoversView(items.front()))) {
         // An opaque sky over the whole view paints every pixel: clearing first would be wasted.
         SDL_Color bg = ToSdl(background);
         SDL_SetRenderDrawColor(impl->renderer, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(impl->renderer);
-    }
-    if (dim == items.size()) {
-        impl->dimmedValid = false;
     }
     for (std::size_t i = first; i < items.size(); ++i) {
         const DrawItem& item = items[i];
@@ -712,8 +727,8 @@ void SdlBackend::Render(const std::vector<DrawItem>& items, Color background) {
             impl->DrawLine(item);
             break;
         }
-        if (i == dim && first == 0) {
-            impl->KeepDimmed(items, dim, background);
+        if (i == keepAt) {
+            impl->KeepDimmed(items, keepAt, background);
         }
     }
     impl->cache.EndFrame();
