@@ -22,6 +22,7 @@ using nlohmann::json;
 
 constexpr int MaxTemplateDepth = 16; // templates inside templates; deeper means a cycle
 constexpr int MaxChildDepth = 32;    // objects inside objects within one file
+constexpr int MaxMapSide = 1 << 20;     // tiles along one side of a map (as many as a map may hold)
 
 std::string Where(const std::string& file, const std::string& object, const std::string& field = {}) {
     std::string out = file + ": object '" + object + "'";
@@ -660,6 +661,23 @@ std::vector<std::string> SceneLoader::Build(Scene& scene, const nlohmann::json& 
     b.ResolveRefs();
     for (GameObject* o : roots) {
         scene.FinishConstruction(*o);
+    }
+    if (auto source = doc.find("source"); source != doc.end()) {
+        // The map's size, which the map importer writes beside the objects.
+        const auto side = [&](const char* key) -> std::optional<int> {
+            auto v = source->is_object() ? source->find(key) : source->end();
+            if (!source->is_object() || v == source->end() || !v->is_number()) {
+                return std::nullopt;
+            }
+            return WholeNumber(v->get<double>(), 1, MaxMapSide);
+        };
+        const std::optional<int> width = side("width"), height = side("height");
+        if (width && height) {
+            scene.SetMapSize({static_cast<float>(*width), static_cast<float>(*height)});
+        } else {
+            b.Problem(file + ": \"source\" must hold the map's width and height, whole numbers from 1 to " +
+                      std::to_string(MaxMapSide));
+        }
     }
     return std::move(b.problems);
 }

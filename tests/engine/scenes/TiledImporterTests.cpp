@@ -121,6 +121,7 @@ TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
         }
     }
     EXPECT_EQ(outlines, 1) << "the floor and its step are one solid region; the decoration is not solid";
+    EXPECT_EQ(scene.MapSize(), (Vec2{6, 3})) << "the level check measures the map's edges";
 
     GameObject* a = scene.Find("Saw A");
     ASSERT_NE(a, nullptr);
@@ -146,6 +147,18 @@ TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
     EXPECT_EQ(named, 2);
     ASSERT_NE(twinObject, nullptr);
     EXPECT_EQ(twinObject->GetComponent<Spinner>()->target, a) << "a reference names the object by its id";
+}
+
+TEST_F(TiledFixture, AMapSizeThatIsNoSizeIsAnErrorNamingTheFile) {
+    for (const json& source : {json{{"width", "wide"}, {"height", 3}}, json{{"width", 6}, {"height", 0}},
+                               json{{"width", 6}, {"height", 2.5}}, json(7)}) {
+        Scene scene(context, "Level9");
+        auto problems = loader.Build(scene, {{"objects", json::array()}, {"source", source}}, "Level9.json");
+        ASSERT_EQ(problems.size(), 1u) << source;
+        EXPECT_EQ(problems[0].rfind("Level9.json: \"source\" must hold the map's width and height", 0), 0u)
+            << problems[0];
+        EXPECT_FALSE(scene.MapSize()) << source;
+    }
 }
 
 // A ring of terrain around a hollow, as an arena with a ceiling is built: the hollow's edge is a
