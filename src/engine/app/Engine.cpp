@@ -28,6 +28,8 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace engine {
@@ -408,11 +410,25 @@ void Engine::ApplyInputSources() {
 void Engine::RunFrame() {
     sceneManager->Update();
     double delta = HeadlessFrame;
+    bool realTime = false; // the frame lasts what it really took, not the fixed step
     auto now = std::chrono::steady_clock::now();
-    if (!options.headless) {
-        delta = std::min(LongestFrame, std::chrono::duration<double>(now - lastFrameAt).count());
+    if (!options.headless || options.frameClock) {
+        const double real = options.frameClock ? options.frameClock()
+                                               : std::chrono::duration<double>(now - lastFrameAt).count();
+        // In whole microseconds, as a recording writes it, so that its replay runs the same frames.
+        delta = std::round(std::clamp(real >= 0 ? real : 0.0, 0.0, LongestFrame) * 1e6) / 1e6;
+        realTime = true;
     }
     lastFrameAt = now;
+    if (replay) {
+        if (auto recorded = replay->FrameTime(context.time.frameCount - replayStartFrame)) {
+            delta = *recorded;
+            realTime = true;
+        }
+    }
+    if (recorder && realTime) {
+        recorder->RecordFrameTime(context.time.frameCount, std::llround(delta * 1e6));
+    }
     // A full-screen advert, purchase or leaderboard screen holds the game as a phone does when such
     // a screen takes it over: game time stands still, while the services' own countdowns run on.
     const double serviceDelta = delta;

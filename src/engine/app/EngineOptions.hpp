@@ -29,6 +29,9 @@ struct EngineOptions {
     std::function<void(ComponentRegistry&)> registerComponents;
     // Called once the engine is built and before the first scene loads (game-wide set-up).
     std::function<void(Engine&)> onStart;
+    // When set, each frame lasts what it returns (s) instead of the fixed 1/60 s, as a window's frames
+    // last their real time: a test plays and records a window's run this way, headless.
+    std::function<double()> frameClock;
 
     // The folders of this checkout, as the build saw them.
     static std::filesystem::path SourceAssets();
