@@ -27,6 +27,8 @@ constexpr std::size_t MaxObjects = 10000;       // objects over all object layer
 constexpr int MaxObjectId = 1000000000;         // Tiled's object ids count up from 1
 constexpr std::uint32_t MaxGid = 1u << 28;      // first ids and tile counts of tilesets; flags sit above
 constexpr int MaxListIndex = 1000;              // "field[N]" properties: entries of one list
+constexpr int PitDepth = 6;                     // tiles a pit's fill reaches below the map's bottom
+constexpr int PitFillOrder = 100;               // order in the "Background" layer: over the backdrop
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error(file.string() + ": " + what);
@@ -113,6 +115,7 @@ struct Tileset {
     std::uint32_t firstGid = 1;
     std::uint32_t count = 0;
     std::map<std::uint32_t, TileInfo> tiles; // by local id
+    std::string pitSprite;                   // fills the map's pits, when set
 };
 
 const json* Property(const json& owner, const std::string& name) {
@@ -153,6 +156,12 @@ Tileset LoadTileset(const json& ref, const std::filesystem::path& mapFile) {
         Fail(where, "a tileset needs a \"tilecount\" from 0 to " + std::to_string(MaxGid));
     }
     ts.count = def["tilecount"].get<std::uint32_t>();
+    if (const json* p = Property(def, "pitSprite")) {
+        if (!p->is_string()) {
+            Fail(where, "property 'pitSprite' must be the name of a sprite");
+        }
+        ts.pitSprite = p->get<std::string>();
+    }
     if (auto tiles = def.find("tiles"); tiles != def.end() && tiles->is_array()) {
         for (const auto& t : *tiles) {
             if (!t.is_object() || !t.contains("id") || !t["id"].is_number_unsigned() ||
@@ -260,6 +269,47 @@ std::size_t OutlineEdges(const std::vector<std::uint8_t>& solid, int w, int h) {
         }
     }
     return edges;
+}
+
+// A dark fill behind each pit, so that a gap in the ground reads as one against any backdrop: a pit
+// is a run of columns whose bottom row is open, and its fill rises from below the map to the lower
+// of the ground tops either side (the height of the solid cells standing on the bottom row there).
+json PitFills(const std::vector<std::uint8_t>& solid, int width, int height, const std::string& sprite) {
+    auto groundTop = [&](int x) {
+        int top = 0;
+        while (top < height && solid[static_cast<std::size_t>((height - 1 - top) * width + x)]) {
+            ++top;
+        }
+        return top;
+    };
+    json fills = json::array();
+    for (int x = 0; x < width;) {
+        if (groundTop(x) > 0) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < width && groundTop(end) == 0) {
+            ++end;
+        }
+        const int left = x > 0 ? groundTop(x - 1) : 0;
+        const int right = end < width ? groundTop(end) : 0;
+        const int top = left > 0 && right > 0 ? std::min(left, right) : std::max(left, right);
+        if (top > 0) {
+            const int w = end - x;
+            fills.push_back({{"name", "pit"},
+                             {"position", {x + w / 2.0f, (top - PitDepth) / 2.0f}},
+                             {"components",
+                              {{{"type", "SpriteRenderer"},
+                                {"sprite", sprite},
+                                {"drawMode", 1},
+                                {"size", {static_cast<float>(w), static_cast<float>(top + PitDepth)}},
+                                {"sortingLayer", "Background"},
+                                {"orderInLayer", PitFillOrder}}}}});
+        }
+        x = end;
+    }
+    return fills;
 }
 
 json ImportMap(const std::filesystem::path& mapFile) {
@@ -370,6 +420,7 @@ json ImportMap(const std::filesystem::path& mapFile) {
 
     int terrainCount = 0;
     int tileRuns = 0;
+    std::vector<std::uint8_t> anySolid(static_cast<std::size_t>(width * height), 0);
     for (const auto& layer : *layers) {
         std::string type = layer.value("type", std::string{});
         std::string layerName = layer.value("name", std::string("layer"));
@@ -447,6 +498,9 @@ json ImportMap(const std::filesystem::path& mapFile) {
                     }
                     x += run;
                 }
+            }
+            for (std::size_t i = 0; i < solid.size(); ++i) {
+                anySolid[i] |= solid[i];
             }
             if (OutlineEdges(solid, width, height) > MaxOutlineEdges) {
                 Fail(mapFile, "layer '" + layerName + "': the terrain's outlines have more than " +
@@ -618,6 +672,16 @@ json ImportMap(const std::filesystem::path& mapFile) {
                 objects.push_back(std::move(obj));
             }
         }
+    }
+    std::string pitSprite;
+    for (const Tileset& ts : tilesets) {
+        if (pitSprite.empty()) {
+            pitSprite = ts.pitSprite;
+        }
+    }
+    if (!pitSprite.empty() && terrainCount > 0) {
+        // Last, so the objects before keep their places in the scene.
+        objects.push_back({{"name", "Pits"}, {"children", PitFills(anySolid, width, height, pitSprite)}});
     }
     doc["objects"] = std::move(objects);
     doc["source"] = {{"width", width}, {"height", height}};
