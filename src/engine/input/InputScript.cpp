@@ -13,7 +13,7 @@ constexpr std::string_view headerLine = "fernhop-input 1";
 constexpr std::size_t levelHashLength = 64;   // hex digits of a SHA-256
 constexpr std::int64_t maxFrame = 1000000000; // frames; over six months at 60 a second, and far from overflow
 constexpr std::size_t maxQuoted = 60;         // characters of a file's text repeated in an error
-constexpr std::int64_t maxFrameMicros = 100000; // µs; the engine never runs a longer frame (a stall counts as 0.1 s)
+constexpr std::int64_t maxFrameMicros = 100000; // µs; the engine runs no longer frame (a stall counts so)
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -92,7 +92,8 @@ std::string ReadFrameTimes(std::int64_t frame, std::string_view rest,
             return "the frame times run past the last frame an input file may name (" +
                    std::to_string(maxFrame) + ")";
         }
-        if (!runs.empty() && runs.back().micros == *micros && runs.back().frame + runs.back().count == frame) {
+        if (!runs.empty() && runs.back().micros == *micros &&
+            runs.back().frame + runs.back().count == frame) {
             runs.back().count += *frames;
         } else {
             runs.push_back({frame, *frames, *micros});

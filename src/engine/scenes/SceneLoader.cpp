@@ -22,7 +22,7 @@ using nlohmann::json;
 
 constexpr int MaxTemplateDepth = 16; // templates inside templates; deeper means a cycle
 constexpr int MaxChildDepth = 32;    // objects inside objects within one file
-constexpr int MaxMapSide = 4096;        // tiles along one side of a map, as the map importer allows
+constexpr int MaxMapSide = 4096;     // tiles along one side of a map, as the map importer allows
 
 std::string Where(const std::string& file, const std::string& object, const std::string& field = {}) {
     std::string out = file + ": object '" + object + "'";

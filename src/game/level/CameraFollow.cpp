@@ -129,8 +129,9 @@ void CameraFollow::FixedUpdate() {
 }
 
 // The vertical smoothing lags a fast fall by several units: the view is pulled along so that the
-// hero's whole sprite stays inside it (the horizontal one keeps within a few tenths of him). This wins over the level's bounds: a living hero low in a pit, who
-// can still jump out from its wall, stays in view; the fall-out zone just below ends the follow.
+// hero's whole sprite stays inside it (the horizontal one keeps within a few tenths of him). This
+// wins over the level's bounds: a living hero low in a pit, who can still jump out from its wall,
+// stays in view; the fall-out zone just below ends the follow.
 void CameraFollow::KeepInView(engine::Vec3 hero, float& y) const {
     if (!camera) {
         return;

@@ -17,7 +17,8 @@ bool Inside(const std::vector<engine::Vec2>& loop, engine::Vec2 point) {
     for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
         const engine::Vec2 a = loop[i];
         const engine::Vec2 b = loop[j];
-        if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+        if ((a.y > point.y) != (b.y > point.y) &&
+            point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
             inside = !inside;
         }
     }

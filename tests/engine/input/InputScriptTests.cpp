@@ -80,8 +80,8 @@ TEST(InputScript, ReadsFrameTimesBesideTheEntries) {
                                             "window.input");
     EXPECT_EQ(script.Entries().size(), 2u);
     EXPECT_EQ(script.lastFrame(), 10);
-    const std::vector<std::optional<double>> expected = {0.02,  0.016, 0.016,        0.016,        0.016, 0.0,
-                                                         0.0,   {},    std::nullopt, std::nullopt, 0.1,   {}};
+    const std::vector<std::optional<double>> expected = {0.02, 0.016, 0.016,        0.016,        0.016, 0.0,
+                                                         0.0,  {},    std::nullopt, std::nullopt, 0.1,   {}};
     for (std::size_t frame = 0; frame < expected.size(); ++frame) {
         EXPECT_EQ(script.FrameTime(static_cast<std::int64_t>(frame)), expected[frame]) << "frame " << frame;
     }
@@ -172,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"frame time not a number", ok + "0 time 16.7\n", 2, "not microseconds"},
         BadScript{"frame time run of none", ok + "0 time 16667x0\n", 2, "'16667' x '0' is not microseconds"},
         BadScript{"frame time run unreadable", ok + "0 time 16667x\n", 2, "not microseconds"},
-        BadScript{"frame times overlap", ok + "0 time 16667x5\n4 time 20000\n", 3,
-                  "go back over frame 4"},
+        BadScript{"frame times overlap", ok + "0 time 16667x5\n4 time 20000\n", 3, "go back over frame 4"},
         BadScript{"frame times run past the last frame", ok + "1000000000 time 16667x2\n", 2,
                   "run past the last frame"},
         BadScript{"long bad line is quoted short", ok + std::string(100000, 'x') + "\n", 2,

@@ -157,7 +157,8 @@ TEST_F(TiledFixture, EveryPitGetsADarkFillUpToTheLowerGroundBesideIt) {
         {"type", "tileset"},
         {"tilecount", 1},
         {"properties", {{{"name", "pitSprite"}, {"type", "string"}, {"value", "tiles/grass/pit/0"}}}},
-        {"tiles", {{{"id", 0}, {"properties", {{{"name", "sprite"}, {"type", "string"}, {"value", "t/0"}}}}}}}};
+        {"tiles",
+         {{{"id", 0}, {"properties", {{{"name", "sprite"}, {"type", "string"}, {"value", "t/0"}}}}}}}};
     // Ground 2 high, a pit under a hanging tile, a step 3 high, a pit at the map's right end... and
     // ground 1 high beyond it.
     const std::vector<std::string> rows = {"........", "...#.#..", "##...#..", "##...#.#"};
@@ -186,7 +187,8 @@ TEST_F(TiledFixture, EveryPitGetsADarkFillUpToTheLowerGroundBesideIt) {
         EXPECT_EQ(sprite->sortingLayer, "Background");
         fills.push_back({child->Position(), sprite->size});
     }
-    EXPECT_EQ(fills, (std::vector<std::pair<Vec3, Vec2>>{{{3.5f, -2, 0}, {3, 8}}, {{6.5f, -2.5f, 0}, {1, 7}}}))
+    EXPECT_EQ(fills,
+              (std::vector<std::pair<Vec3, Vec2>>{{{3.5f, -2, 0}, {3, 8}}, {{6.5f, -2.5f, 0}, {1, 7}}}))
         << "x 2 to 5 from y -6 up to the left ground's 2; x 6 to 7 up to the right ground's 1";
 }
 
@@ -328,9 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"MissingTileset", [](json& m) { m["tilesets"][0]["source"] = "gone.tsj"; }, "gone.tsj", true},
         BadMap{"PitSpriteNotAName",
                [](json& m) {
-                   m["tilesets"][0] = {{"firstgid", 1},
-                                       {"tilecount", 2},
-                                       {"properties", {{{"name", "pitSprite"}, {"type", "int"}, {"value", 3}}}}};
+                   m["tilesets"][0] = {
+                       {"firstgid", 1},
+                       {"tilecount", 2},
+                       {"properties", {{{"name", "pitSprite"}, {"type", "int"}, {"value", 3}}}}};
                },
                "property 'pitSprite' must be the name of a sprite", true},
         BadMap{"TileOutsideEveryTileset", [](json& m) { m["layers"][0]["data"][0] = 9; },

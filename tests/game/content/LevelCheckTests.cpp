@@ -59,7 +59,8 @@ TEST(ShippedData, EveryTilesetTileNamesAnAtlasSprite) {
             }
         }
         EXPECT_TRUE(atlas["sprites"].contains(pit))
-            << entry.path().filename() << ": its pits need a fill, and the atlas has no sprite '" << pit << "'";
+            << entry.path().filename() << ": its pits need a fill, and the atlas has no sprite '" << pit
+            << "'";
         std::set<int> ids;
         for (const auto& tile : tileset["tiles"]) {
             ids.insert(tile["id"].get<int>());

@@ -3,10 +3,10 @@
 #include "engine/core/Scene.hpp"
 #include "engine/input/InputRecorder.hpp"
 #include "engine/input/InputScript.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
 #include "game/menus/LevelManager.hpp"
-#include "engine/physics/Rigidbody.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int Frames = 900;      // 15 s at 60 a second; the window's frames vary around that
+constexpr int Frames = 900;       // 15 s at 60 a second; the window's frames vary around that
 constexpr std::uint64_t Seed = 4; // of the game's random draws, for a file without a seed
 
 // What a frame of the run looked like: the hero, the camera and the game clock.
@@ -47,7 +47,7 @@ struct PlayedRun {
 // `script` replays an input file, `recorder` records the run, `frameClock` gives a window's frame
 // durations.
 PlayedRun PlayLevelOne(const std::string& folderName, std::shared_ptr<engine::InputScript> script,
-                 std::shared_ptr<engine::InputRecorder> recorder, std::function<double()> frameClock) {
+                       std::shared_ptr<engine::InputRecorder> recorder, std::function<double()> frameClock) {
     TempFolder folder(folderName);
     engine::EngineOptions options;
     options.headless = true;
@@ -130,7 +130,8 @@ TEST(WindowedRecording, ReplaysHeadlessExactlyFrameByFrame) {
     const std::string recording = recorder->Text();
     ASSERT_NE(recording.find(" time "), std::string::npos) << "the window's frame times are recorded";
 
-    auto script = std::make_shared<engine::InputScript>(engine::InputScript::Parse(recording, "window.input"));
+    auto script =
+        std::make_shared<engine::InputScript>(engine::InputScript::Parse(recording, "window.input"));
     const PlayedRun replay = PlayLevelOne("window-replay", script, nullptr, {});
     for (int i = 0; i < Frames; ++i) {
         ASSERT_TRUE(window.frames[i] == replay.frames[i])
