@@ -81,7 +81,9 @@ void LevelEndCheck::Check(const engine::GameObject& post, engine::PlacementCheck
          << ") up to the map's top row (y " << height - 1
          << "), so a hero who passes the post can run or fall off the end";
     if (bestColumn >= 0) {
-        text << "; the highest wall there, at x " << bestColumn << ", is open from y " << bestOpenRow;
+        // Tiled counts rows from the top: name the tiles to fill as the map editor shows them.
+        text << "; the highest wall there, at x " << bestColumn << ", is open from y " << bestOpenRow
+             << ": fill its Tiled rows 0 to " << height - 1 - bestOpenRow;
     }
     check.Problem(post, "", text.str());
 }
