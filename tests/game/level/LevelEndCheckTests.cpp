@@ -97,13 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "###########", "###########"},
                 "the map's right end is open: no column of tiles right of the level end (x 7 to 10) is solid "
                 "from the post's foot (y 3) up to the map's top row (y 7), so a hero who passes the post can "
-                "run or fall off the end; the highest wall there, at x 7, is open from y 3: fill its Tiled rows 0 to 4"},
+                "run or fall off the end; the highest wall there, at x 7, is open from y 3: fill its Tiled "
+                "rows 0 to 4"},
         EndCase{"AWallShortOfTheTopCanBeClimbed",
                 {"...........", "..........#", "..........#", "..........#", "......P...#", "###########",
                  "###########", "###########"},
                 "the map's right end is open: no column of tiles right of the level end (x 7 to 10) is solid "
                 "from the post's foot (y 3) up to the map's top row (y 7), so a hero who passes the post can "
-                "run or fall off the end; the highest wall there, at x 10, is open from y 7: fill its Tiled rows 0 to 0"},
+                "run or fall off the end; the highest wall there, at x 10, is open from y 7: fill its Tiled "
+                "rows 0 to 0"},
         EndCase{"AWallWithAGapAtHeadHeightIsOpen",
                 {"..........#", "..........#", "..........#", "...........", "......P...#", "###########",
                  "###########", "###########"},
