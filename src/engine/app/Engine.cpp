@@ -3,6 +3,7 @@
 #include "engine/app/DemoBlinker.hpp"
 #include "engine/app/DemoSteering.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/InputRecorder.hpp"
@@ -54,14 +55,16 @@ void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::
     }
     PhysicsWorld& world = scene.System<PhysicsWorld>();
     for (const auto& pair : *ignore) {
-        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
-            !pair[1].is_number_integer() || pair[0].get<int>() < 0 || pair[0].get<int>() > 31 ||
-            pair[1].get<int>() < 0 || pair[1].get<int>() > 31) {
+        auto layer = [&](std::size_t i) {
+            return pair[i].is_number_integer() ? WholeNumber(pair[i].get<double>(), 0, 31) : std::nullopt;
+        };
+        std::optional<int> a, b;
+        if (!pair.is_array() || pair.size() != 2 || !(a = layer(0)) || !(b = layer(1))) {
             problems.push_back(scene.Name() + ": layers.ignore: " + pair.dump() +
                                " is not a pair of layers 0-31");
             continue;
         }
-        world.SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+        world.SetLayersCollide(*a, *b, false);
     }
 }
 

@@ -63,15 +63,14 @@ nlohmann::json SceneManager::ReadDocument(const std::filesystem::path& file) con
     if (imp != importers.end() && !file.string().ends_with(".scene.json")) {
         return imp->second(file);
     }
-    std::ifstream in(file);
-    if (!in) {
-        throw std::runtime_error(file.string() + ": cannot be read");
+    std::string error;
+    std::optional<std::string> text = ReadFileWithin(file, MaxSceneBytes, error);
+    if (!text) {
+        throw std::runtime_error(error);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    CheckJsonNesting(text.view(), file.string());
+    CheckJsonNesting(*text, file.string());
     try {
-        return nlohmann::json::parse(text.view());
+        return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
     }

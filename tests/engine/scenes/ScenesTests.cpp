@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 using namespace engine;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -205,13 +207,51 @@ INSTANTIATE_TEST_SUITE_P(
                               "field 'children': objects nest deeper than 32 levels"}),
     [](const auto& param) { return param.param.name; });
 
-TEST(SceneData, ATemplateThatContainsItselfIsAnErrorNotACrash) {
+// A template reached again inside itself is refused at once, naming the chain, however many times
+// it lists itself: counting depth alone let three self-references grow into millions of objects.
+TEST(SceneData, ATemplateThatContainsItselfIsRefusedNamingTheChain) {
     Fixture f;
-    f.Write("templates/Loop.json", {{"name", "Loop"}, {"children", {{{"template", "Loop"}}}}});
+    f.Write("templates/Loop.json", {{"name", "Loop"},
+                                    {"children", {{{"template", "Loop"}}, {{"template", "Loop"}},
+                                                  {{"template", "Loop"}}}}});
+    f.Write("templates/Outer.json", {{"name", "Outer"}, {"children", {{{"template", "Inner"}}}}});
+    f.Write("templates/Inner.json", {{"name", "Inner"}, {"children", {{{"template", "Outer"}}}}});
+    struct Case {
+        const char* root;
+        const char* chain;
+    };
+    for (const Case& c : {Case{"Loop", "(Loop > Loop)"}, Case{"Outer", "(Outer > Inner > Outer)"}}) {
+        Scene s(f.context, "S");
+        auto problems = f.loader.Build(s, {{"objects", {{{"template", c.root}}}}}, "loop.scene.json");
+        ASSERT_FALSE(problems.empty()) << c.root;
+        EXPECT_LE(problems.size(), 3u) << c.root;
+        EXPECT_THAT(problems[0], HasSubstr("contains itself")) << c.root;
+        EXPECT_THAT(problems[0], HasSubstr(c.chain)) << c.root;
+        std::vector<std::string> viaTemplate;
+        Scene t(f.context, "T");
+        f.loader.BuildTemplate(t, c.root, viaTemplate);
+        ASSERT_FALSE(viaTemplate.empty()) << c.root;
+        EXPECT_THAT(viaTemplate[0], HasSubstr(c.chain)) << c.root;
+    }
+}
+
+// Distinct templates, each listing the next four times, would make 4^10 (a million) objects: the
+// build stops at its object budget with one problem instead of exhausting memory.
+TEST(SceneData, ATemplateTreeThatGrowsExponentiallyStopsAtTheObjectBudget) {
+    Fixture f;
+    constexpr int levels = 10;
+    for (int i = 0; i < levels; ++i) {
+        json children = json::array();
+        for (int k = 0; i + 1 < levels && k < 4; ++k) {
+            children.push_back({{"template", "T" + std::to_string(i + 1)}});
+        }
+        f.Write("templates/T" + std::to_string(i) + ".json",
+                {{"name", "T" + std::to_string(i)}, {"children", children}});
+    }
     Scene s(f.context, "S");
-    auto problems = f.loader.Build(s, {{"objects", {{{"template", "Loop"}}}}}, "loop.scene.json");
-    ASSERT_FALSE(problems.empty());
-    EXPECT_NE(problems[0].find("nest too deep"), std::string::npos);
+    auto problems = f.loader.Build(s, {{"objects", {{{"template", "T0"}}}}}, "grow.scene.json");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], HasSubstr("would build more than"));
 }
 
 TEST(SceneRegistryTest, NamesMatchWithoutRegardToCase) {
