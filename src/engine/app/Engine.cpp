@@ -73,6 +73,8 @@ void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::
 // The installed layout: <prefix>/bin/fernhop beside <prefix>/share/fernhop/, whose assets/ holds
 // what the source tree has under assets/ and whose built/ holds what the build made. Found there
 // first; a program run from its build folder has no such folder and uses the checkout it was built in.
+// The folder alone decides: an installed copy that lost a file fails on its own assets, naming them,
+// instead of quietly playing whatever checkout it was once built from.
 namespace {
 
 std::optional<std::filesystem::path> InstalledShare() {
@@ -83,7 +85,7 @@ std::optional<std::filesystem::path> InstalledShare() {
     std::filesystem::path share = std::filesystem::path(base) / ".." / "share" / "fernhop";
     SDL_free(base);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(share / "assets" / "config.json", ec)) {
+    if (!std::filesystem::is_directory(share, ec)) {
         return std::nullopt;
     }
     return std::filesystem::weakly_canonical(share, ec);
