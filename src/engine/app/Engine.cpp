@@ -166,6 +166,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
                                                            : AudioSystem::Backend::Mixer,
                                           (options.builtAssetsDir / "audio").string());
     context.audio = audio.get();
+    audio->Played().Keep(options.keepPlayedAudio);
 
     input = std::make_unique<Input>();
     touch = std::make_unique<TouchButtons>(*input);
