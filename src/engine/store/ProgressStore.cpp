@@ -170,9 +170,16 @@ ProgressStore::ProgressStore(Log& storeLog, std::filesystem::path file,
                              std::unique_ptr<ProgressDatabase> opened,
                              std::map<std::string, int, std::less<>> loaded, int heldLock)
     : log(storeLog), path(std::move(file)), database(std::move(opened)), values(std::move(loaded)),
-      lock(heldLock) {}
+      lock(heldLock) {
+    if (database) {
+        database->WaitForLocks(false);
+    }
+}
 
 ProgressStore::~ProgressStore() {
+    if (database && !unsaved.empty()) {
+        database->WaitForLocks(true);
+    }
     SaveUnsaved("at exit");
     if (!unsaved.empty()) {
         log.Error("Progress store: " + std::to_string(unsaved.size()) + " values could not be saved to " +
