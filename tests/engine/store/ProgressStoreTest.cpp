@@ -382,6 +382,30 @@ TEST_F(ProgressStoreTest, AHeldWriteLockNeverStallsAWrite) {
     EXPECT_EQ(OpenStore()->GetInt("Coin"), 30);
 }
 
+// A folder this run cannot write (read-only to this user; here its lock file cannot be made, as in
+// a read-only folder, which root cannot have) once showed a fresh, empty game though the saved
+// progress could be read.
+TEST_F(ProgressStoreTest, AFolderThatCannotBeWrittenIsShownReadOnly) {
+    {
+        auto first = OpenStore();
+        first->SetInt("Coin", 120);
+        first->SetInt("Level1", 3);
+    }
+    fs::remove(directory / "progress.db.lock");
+    fs::create_directory(directory / "progress.db.lock");
+    auto store = OpenStore();
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_FALSE(store->Saving());
+    EXPECT_EQ(store->GetInt("Coin"), 120);
+    EXPECT_EQ(store->GetInt("Level1"), 3);
+    ASSERT_EQ(LinesWith("read-only").size(), 1u);
+    EXPECT_NE(LinesWith("read-only")[0].find("showing the 2 saved values"), std::string::npos);
+    store->SetInt("Coin", 500);
+    store.reset();
+    fs::remove(directory / "progress.db.lock");
+    EXPECT_EQ(OpenStore()->GetInt("Coin"), 120) << "the read-only run saved nothing";
+}
+
 // How a store gets a second chance at the writes a full disk refused.
 struct Retry {
     const char* name;
