@@ -23,7 +23,9 @@ constexpr int MaxMapSide = 4096;                 // tiles; larger maps are refus
 constexpr int MaxMapCells = 1 << 20;             // tiles in one layer (width × height)
 constexpr int MaxTileRuns = 20000;              // runs of one tile in a row, over all layers: one sprite each
 constexpr std::size_t MaxOutlineEdges = 200000; // cell edges on the outlines of one layer's terrain
-constexpr std::size_t MaxObjects = 10000;       // objects over all object layers
+// objects over all object layers: 14 times the most a shipped level places (141); what moves is held
+// far lower by the scene's cap on moving bodies, so this bounds only the cheap, still kinds
+constexpr std::size_t MaxObjects = 2000;
 constexpr int MaxObjectId = 1000000000;         // Tiled's object ids count up from 1
 constexpr std::uint32_t MaxGid = 1u << 28;      // first ids and tile counts of tilesets; flags sit above
 constexpr int MaxListIndex = 1000;              // "field[N]" properties: entries of one list

@@ -2,6 +2,7 @@
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scenes/SceneManager.hpp"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -253,6 +255,50 @@ TEST(SceneData, ATemplateTreeThatGrowsExponentiallyStopsAtTheObjectBudget) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_THAT(problems[0], HasSubstr("would build more than"));
 }
+
+// A scene holding more moving bodies than a frame can step is reported by the level check past
+// its budget, and past the hard cap is not played at all (1,000 walkers once ran 13 frames a minute).
+struct CrowdCase {
+    const char* name;
+    int bodies;
+    bool plays;
+    bool overBudget;
+};
+
+class CrowdedScene : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(CrowdedScene, IsCheckedAgainstTheFrameBudgetAndTheCap) {
+    Fixture f;
+    PhysicsWorld::RegisterComponents(f.registry);
+    json objects = json::array();
+    for (int i = 0; i < GetParam().bodies; ++i) {
+        // Apart, resting on nothing: only the count matters, not what they touch.
+        objects.push_back({{"name", "Crate " + std::to_string(i)},
+                           {"position", {3 * (i % 40), 3 * (i / 40)}},
+                           {"components", {{{"type", "Rigidbody"}, {"gravityScale", 0}}, {{"type", "BoxCollider"}}}}});
+    }
+    f.Write("Crowd.scene.json", {{"objects", objects}});
+    f.scenes.Scan(f.dir, {});
+    auto checked = f.manager.Check("Crowd");
+    const bool reported = std::any_of(checked.begin(), checked.end(), [](const std::string& p) {
+        return p.find("moving bodies, over the budget") != std::string::npos;
+    });
+    EXPECT_EQ(reported, GetParam().overBudget);
+    auto problems = f.manager.LoadNow("Crowd");
+    EXPECT_EQ(f.manager.Active() != nullptr, GetParam().plays);
+    if (!GetParam().plays) {
+        ASSERT_FALSE(problems.empty());
+        EXPECT_THAT(problems.back(), HasSubstr("Crowd.scene.json: " + std::to_string(GetParam().bodies) +
+                                               " moving bodies, more than the 150"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneData, CrowdedScene,
+                         ::testing::Values(CrowdCase{"WithinTheBudget", 80, true, false},
+                                           CrowdCase{"OverTheBudget", 81, true, true},
+                                           CrowdCase{"AtTheCap", 150, true, true},
+                                           CrowdCase{"PastTheCap", 151, false, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SceneRegistryTest, NamesMatchWithoutRegardToCase) {
     Fixture f;
