@@ -3,6 +3,7 @@
 #include "engine/app/DemoBlinker.hpp"
 #include "engine/app/DemoSteering.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/InputRecorder.hpp"
@@ -56,14 +57,16 @@ void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::
     }
     PhysicsWorld& world = scene.System<PhysicsWorld>();
     for (const auto& pair : *ignore) {
-        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
-            !pair[1].is_number_integer() || pair[0].get<int>() < 0 || pair[0].get<int>() > 31 ||
-            pair[1].get<int>() < 0 || pair[1].get<int>() > 31) {
+        auto layer = [&](std::size_t i) {
+            return pair[i].is_number_integer() ? WholeNumber(pair[i].get<double>(), 0, 31) : std::nullopt;
+        };
+        std::optional<int> a, b;
+        if (!pair.is_array() || pair.size() != 2 || !(a = layer(0)) || !(b = layer(1))) {
             problems.push_back(scene.Name() + ": layers.ignore: " + pair.dump() +
                                " is not a pair of layers 0-31");
             continue;
         }
-        world.SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+        world.SetLayersCollide(*a, *b, false);
     }
 }
 
@@ -72,6 +75,8 @@ void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::
 // The installed layout: <prefix>/bin/fernhop beside <prefix>/share/fernhop/, whose assets/ holds
 // what the source tree has under assets/ and whose built/ holds what the build made. Found there
 // first; a program run from its build folder has no such folder and uses the checkout it was built in.
+// The folder alone decides: an installed copy that lost a file fails on its own assets, naming them,
+// instead of quietly playing whatever checkout it was once built from.
 namespace {
 
 std::optional<std::filesystem::path> InstalledShare() {
@@ -82,7 +87,7 @@ std::optional<std::filesystem::path> InstalledShare() {
     std::filesystem::path share = std::filesystem::path(base) / ".." / "share" / "fernhop";
     SDL_free(base);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(share / "assets" / "config.json", ec)) {
+    if (!std::filesystem::is_directory(share, ec)) {
         return std::nullopt;
     }
     return std::filesystem::weakly_canonical(share, ec);
@@ -163,6 +168,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
                                                            : AudioSystem::Backend::Mixer,
                                           (options.builtAssetsDir / "audio").string());
     context.audio = audio.get();
+    audio->Played().Keep(options.keepPlayedAudio);
 
     input = std::make_unique<Input>();
     touch = std::make_unique<TouchButtons>(*input);

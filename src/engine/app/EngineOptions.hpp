@@ -22,6 +22,7 @@ struct EngineOptions {
     std::string serviceScript;            // headless outcomes of the outside services, e.g. "ads=skip"
     bool localServices = false;           // headless runs with the on-screen services a player sees
     std::optional<std::uint64_t> seed;
+    bool keepPlayedAudio = false;         // keep a list of every sound played, for tests to read back
     int windowWidth = 1280;
     int windowHeight = 720;
     std::string version = "1.0.0";

@@ -1,5 +1,7 @@
 #include "engine/input/InputScript.hpp"
 
+#include "engine/core/DataLimits.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -237,20 +239,19 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
 }
 
 InputScript InputScript::Load(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
         throw InputScriptError(path.string(), 0, "is a directory, not an input file");
     }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        throw InputScriptError(path.string(), 0, "cannot open the file");
+    std::string error;
+    std::optional<std::string> contents = ReadFileWithin(path, MaxInputBytes, error);
+    if (!contents) {
+        // The reader's message starts with the path, which the error names on its own.
+        const std::string prefix = path.string() + ": ";
+        throw InputScriptError(path.string(), 0,
+                               error.starts_with(prefix) ? error.substr(prefix.size()) : error);
     }
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad()) {
-        throw InputScriptError(path.string(), 0, "cannot read the file");
-    }
-    return Parse(contents.str(), path.string());
+    return Parse(*contents, path.string());
 }
 
 std::int64_t InputScript::lastFrame() const {

@@ -23,7 +23,9 @@ constexpr int MaxMapSide = 4096;                 // tiles; larger maps are refus
 constexpr int MaxMapCells = 1 << 20;             // tiles in one layer (width × height)
 constexpr int MaxTileRuns = 20000;              // runs of one tile in a row, over all layers: one sprite each
 constexpr std::size_t MaxOutlineEdges = 200000; // cell edges on the outlines of one layer's terrain
-constexpr std::size_t MaxObjects = 10000;       // objects over all object layers
+// objects over all object layers: 14 times the most a shipped level places (141); what moves is held
+// far lower by the scene's cap on moving bodies, so this bounds only the cheap, still kinds
+constexpr std::size_t MaxObjects = 2000;
 constexpr int MaxObjectId = 1000000000;         // Tiled's object ids count up from 1
 constexpr std::uint32_t MaxGid = 1u << 28;      // first ids and tile counts of tilesets; flags sit above
 constexpr int MaxListIndex = 1000;              // "field[N]" properties: entries of one list
@@ -35,15 +37,14 @@ constexpr int PitFillOrder = 100;               // order in the "Background" lay
 }
 
 json ReadJson(const std::filesystem::path& file, const std::string& what) {
-    std::ifstream in(file);
-    if (!in) {
-        throw std::runtime_error(file.string() + ": " + what + " cannot be read");
+    std::string error;
+    std::optional<std::string> text = ReadFileWithin(file, MaxMapBytes, error);
+    if (!text) {
+        throw std::runtime_error(error + " (" + what + ")");
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    CheckJsonNesting(text.view(), file.string());
+    CheckJsonNesting(*text, file.string());
     try {
-        return json::parse(text.view());
+        return json::parse(*text);
     } catch (const json::exception& e) {
         throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
     }
@@ -320,17 +321,23 @@ json ImportMap(const std::filesystem::path& mapFile) {
     if (map.value("orientation", std::string("orthogonal")) != "orthogonal" || map.value("infinite", false)) {
         Fail(mapFile, "only finite orthogonal maps are supported");
     }
+    // Read as doubles and range-checked before any cast: a number past 32 bits must not wrap into range.
+    std::map<std::string, int> header;
     for (const char* key : {"width", "height", "tilewidth", "tileheight"}) {
-        if (!map.contains(key) || !map[key].is_number_integer() || map[key].get<int>() <= 0 ||
-            map[key].get<int>() > MaxMapSide) {
-            Fail(mapFile, std::string("\"") + key + "\" must be a whole number from 1 to 4096");
+        std::optional<int> value = map.contains(key) && map[key].is_number_integer()
+                                       ? WholeNumber(map[key].get<double>(), 1, MaxMapSide)
+                                       : std::nullopt;
+        if (!value) {
+            Fail(mapFile, std::string("\"") + key + "\" must be a whole number from 1 to " +
+                              std::to_string(MaxMapSide));
         }
+        header[key] = *value;
     }
-    const int width = map["width"].get<int>(), height = map["height"].get<int>();
+    const int width = header["width"], height = header["height"];
     if (static_cast<long long>(width) * height > MaxMapCells) {
         Fail(mapFile, "the map has more than " + std::to_string(MaxMapCells) + " tiles (width × height)");
     }
-    const float tw = map["tilewidth"].get<float>(), th = map["tileheight"].get<float>();
+    const auto tw = static_cast<float>(header["tilewidth"]), th = static_cast<float>(header["tileheight"]);
 
     std::vector<Tileset> tilesets;
     if (auto ts = map.find("tilesets"); ts != map.end() && ts->is_array()) {

@@ -110,6 +110,14 @@ TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
     } catch (const InputScriptError& error) {
         EXPECT_THAT(error.what(), HasSubstr("is a directory"));
     }
+    // An endless device once grew the replay's memory without bound before any line was parsed.
+    try {
+        InputScript::Load("/dev/zero");
+        FAIL() << "an endless file must be an error";
+    } catch (const InputScriptError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("/dev/zero"));
+        EXPECT_THAT(error.what(), HasSubstr("larger than"));
+    }
 }
 
 struct BadScript {

@@ -361,6 +361,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"TileIdPast32Bits", [](json& m) { m["layers"][0]["data"][0] = 4294967297; },
                "tile ids must be whole numbers of 32 bits", true},
         BadMap{"CheckerboardOfTiles", Checkerboard, "runs of tiles", true},
+        // Past 32 bits a header number once wrapped into range (2^32 + 60 loaded as 60).
+        BadMap{"WidthPast32Bits", [](json& m) { m["width"] = 4294967356LL; },
+               "\"width\" must be a whole number from 1 to 4096", true},
+        BadMap{"TileWidthPast32Bits", [](json& m) { m["tilewidth"] = 4294967312LL; },
+               "\"tilewidth\" must be a whole number from 1 to 4096", true},
+        BadMap{"HeightNegativeBeyond32Bits", [](json& m) { m["height"] = -4294967280LL; },
+               "\"height\" must be a whole number from 1 to 4096", true},
+        BadMap{"LargerThanAMapMayBe", [](json&) {}, "larger than 16777216 bytes", true,
+               [](std::string text) { return text + std::string(17u << 20, ' '); }},
         BadMap{"PropertyNestedDeep",
                [](json& m) {
                    m["layers"][1]["objects"][0]["properties"] = {
