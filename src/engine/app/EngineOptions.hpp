@@ -22,6 +22,7 @@ struct EngineOptions {
     std::string serviceScript;            // headless outcomes of the outside services, e.g. "ads=skip"
     bool localServices = false;           // headless runs with the on-screen services a player sees
     std::optional<std::uint64_t> seed;
+    bool keepPlayedAudio = false;         // keep a list of every sound played, for tests to read back
     // How a window draws: the GPU unless it draws on the CPU anyway, or forced either way.
     enum class WindowDrawing { Auto, Software, Gpu };
     WindowDrawing windowDrawing = WindowDrawing::Auto;
@@ -32,6 +33,9 @@ struct EngineOptions {
     std::function<void(ComponentRegistry&)> registerComponents;
     // Called once the engine is built and before the first scene loads (game-wide set-up).
     std::function<void(Engine&)> onStart;
+    // When set, each frame lasts what it returns (s) instead of the fixed 1/60 s, as a window's frames
+    // last their real time: a test plays and records a window's run this way, headless.
+    std::function<double()> frameClock;
 
     // The folders of this checkout, as the build saw them.
     static std::filesystem::path SourceAssets();
