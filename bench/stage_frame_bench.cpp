@@ -25,13 +25,14 @@
 
 namespace {
 
-constexpr int measuredFrames = 240;   // frames timed per run
-constexpr int warmFrames = 10;        // drawn before timing, so the ready-scaled copies exist
-constexpr int settleFrames = 90;      // the level starts and the camera settles
-constexpr int pauseAfterFrames = 60;  // frames of play before the pause is pressed
-constexpr int idleBeforeZoom = 125;   // frames without input until the camera starts zooming in
-constexpr int demoTailFrames = 600;   // frames past a demo's last entry before its victory is given up
-constexpr int runIntoMenusFrames = 300; // frames of the held run before timing: past the first pit, into the menus
+constexpr int measuredFrames = 240;  // frames timed per run
+constexpr int warmFrames = 10;       // drawn before timing, so the ready-scaled copies exist
+constexpr int settleFrames = 90;     // the level starts and the camera settles
+constexpr int pauseAfterFrames = 60; // frames of play before the pause is pressed
+constexpr int idleBeforeZoom = 125;  // frames without input until the camera starts zooming in
+constexpr int demoTailFrames = 600;  // frames past a demo's last entry before its victory is given up
+constexpr int runIntoMenusFrames =
+    300; // frames of the held run before timing: past the first pit, into the menus
 
 enum class Drive { Demo, Held, Pause, Victory, Zoom };
 
@@ -109,8 +110,8 @@ bool Prepare(engine::Engine& engine, const std::string& stage, Drive drive) {
         return true;
     case Drive::Pause: {
         engine.RunFrames(pauseAfterFrames);
-        engine.ReplayInput(std::make_shared<engine::InputScript>(engine::InputScript::Parse(
-            "fernhop-input 1\n0 key.escape down\n2 key.escape up\n", "pause")));
+        engine.ReplayInput(std::make_shared<engine::InputScript>(
+            engine::InputScript::Parse("fernhop-input 1\n0 key.escape down\n2 key.escape up\n", "pause")));
         engine.RunFrames(settleFrames);
         auto* flow = Flow(engine);
         return flow && Shown(flow->pauseMenu);
@@ -175,8 +176,8 @@ int main(int argc, char** argv) {
                 if (window && !display) {
                     continue;
                 }
-                const std::string name =
-                    std::string("Frame/") + (window ? "Window/" : "Offscreen/") + stage + "/" + DriveName(drive);
+                const std::string name = std::string("Frame/") + (window ? "Window/" : "Offscreen/") + stage +
+                                         "/" + DriveName(drive);
                 benchmark::RegisterBenchmark(name.c_str(), StageFrame, stage, window, drive)
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(measuredFrames);

@@ -35,9 +35,9 @@ constexpr float minExtent = 2.5f * b2_linearSlop;   // units; thinner shapes are
 constexpr float minPointGap = 1.5f * b2_linearSlop; // units; closer chain points are merged
 constexpr float maxRayDistance = 1e5f;              // units
 constexpr float pointProbe = 1e-4f;                 // units, half size of the box that finds a point
-constexpr std::size_t maxScannedColliders = 16;      // colliders a ray's mask may hold for the quick miss
-constexpr std::size_t maxKeptMasks = 8;              // ray masks whose colliders are kept
-constexpr std::size_t maxScannedBodies = 128;        // rigid bodies looked through instead of a search
+constexpr std::size_t maxScannedColliders = 16;     // colliders a ray's mask may hold for the quick miss
+constexpr std::size_t maxKeptMasks = 8;             // ray masks whose colliders are kept
+constexpr std::size_t maxScannedBodies = 128;       // rigid bodies looked through instead of a search
 constexpr float fallbackInertia = 1.0f / 6.0f;      // per unit mass: a unit square, for bodies without area
 
 b2Vec2 ToB2(Vec2 v) {

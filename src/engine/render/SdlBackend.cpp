@@ -60,8 +60,9 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c) {
     }
     const auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
     const std::uint32_t inva = 255u - c.a;
-    const std::uint32_t add = SDL_MapRGBA(surface->format, static_cast<Uint8>(mul(c.r, c.a)),
-                                          static_cast<Uint8>(mul(c.g, c.a)), static_cast<Uint8>(mul(c.b, c.a)), c.a);
+    const std::uint32_t add =
+        SDL_MapRGBA(surface->format, static_cast<Uint8>(mul(c.r, c.a)), static_cast<Uint8>(mul(c.g, c.a)),
+                    static_cast<Uint8>(mul(c.b, c.a)), c.a);
     const std::uint32_t addLow = add & 0x00FF00FFu;
     const std::uint32_t addHigh = (add >> 8) & 0x00FF00FFu;
     for (int y = r.y; y < r.y + r.h; ++y) {
@@ -74,12 +75,13 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c) {
 
 // True when the two items put the same pixels on the frame (their order and owner aside).
 bool SamePixels(const DrawItem& a, const DrawItem& b) {
-    return a.kind == b.kind && a.source.x == b.source.x && a.source.y == b.source.y && a.source.w == b.source.w &&
-           a.source.h == b.source.h && a.dest.x == b.dest.x && a.dest.y == b.dest.y && a.dest.w == b.dest.w &&
-           a.dest.h == b.dest.h && a.pivot == b.pivot && a.angle == b.angle && a.flipX == b.flipX &&
-           a.flipY == b.flipY && a.tileSize == b.tileSize && a.filled == b.filled && a.from == b.from &&
-           a.to == b.to && a.width == b.width && a.color.r == b.color.r && a.color.g == b.color.g &&
-           a.color.b == b.color.b && a.color.a == b.color.a;
+    return a.kind == b.kind && a.source.x == b.source.x && a.source.y == b.source.y &&
+           a.source.w == b.source.w && a.source.h == b.source.h && a.dest.x == b.dest.x &&
+           a.dest.y == b.dest.y && a.dest.w == b.dest.w && a.dest.h == b.dest.h && a.pivot == b.pivot &&
+           a.angle == b.angle && a.flipX == b.flipX && a.flipY == b.flipY && a.tileSize == b.tileSize &&
+           a.filled == b.filled && a.from == b.from && a.to == b.to && a.width == b.width &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
 }
 
 } // namespace
@@ -111,7 +113,7 @@ struct SdlBackend::Impl {
     // With menus over menus, the pixels are kept under the top dim, or under the lowest one while
     // what lies between changes (an animated menu under the top one).
     bool keepUnderTop = true;
-    std::string path;      // how and why, for the log
+    std::string path; // how and why, for the log
     ScaledTextureCache cache{cacheBudget};
     std::vector<std::uint8_t> atlasAlpha;             // to tell how a sprite's pixels cover what is behind
     enum class Cover { Opaque, Cutout, Translucent }; // all alpha 255; 0 or 255; anything else too
@@ -407,8 +409,8 @@ struct SdlBackend::Impl {
         std::vector<std::size_t> dims;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const DrawItem& it = items[i];
-            if (it.kind == DrawItem::Kind::Rect && it.filled && it.color.a < 1 && it.dest.x <= 0 && it.dest.y <= 0 &&
-                it.dest.x + it.dest.w >= logicalW && it.dest.y + it.dest.h >= logicalH) {
+            if (it.kind == DrawItem::Kind::Rect && it.filled && it.color.a < 1 && it.dest.x <= 0 &&
+                it.dest.y <= 0 && it.dest.x + it.dest.w >= logicalW && it.dest.y + it.dest.h >= logicalH) {
                 dims.push_back(i);
             }
         }
@@ -439,8 +441,8 @@ struct SdlBackend::Impl {
 
     // True when the item paints every pixel of the view opaquely, so nothing under it needs clearing.
     bool CoversView(const DrawItem& item) {
-        if (item.kind != DrawItem::Kind::Sprite || !atlas || item.color.a < 1 || item.angle != 0 || item.flipY ||
-            item.source.w <= 0 || item.source.h <= 0 || CoverOf(item.source) != Cover::Opaque) {
+        if (item.kind != DrawItem::Kind::Sprite || !atlas || item.color.a < 1 || item.angle != 0 ||
+            item.flipY || item.source.w <= 0 || item.source.h <= 0 || CoverOf(item.source) != Cover::Opaque) {
             return false;
         }
         SDL_FRect dst = Snap(item.dest.x, item.dest.y, item.dest.w, item.dest.h);
@@ -453,8 +455,10 @@ struct SdlBackend::Impl {
             // The software renderer's own rounding of the rectangle, then the same blend done faster.
             SDL_RenderFlush(renderer);
             if (c.a > 0) {
-                BlendFill(surface, {static_cast<int>(item.dest.x), static_cast<int>(item.dest.y),
-                                    std::max(static_cast<int>(item.dest.w), 1), std::max(static_cast<int>(item.dest.h), 1)},
+                BlendFill(surface,
+                          {static_cast<int>(item.dest.x), static_cast<int>(item.dest.y),
+                           std::max(static_cast<int>(item.dest.w), 1),
+                           std::max(static_cast<int>(item.dest.h), 1)},
                           c);
             }
             return;
@@ -496,7 +500,8 @@ bool SdlBackend::SoftwareRasterizer(const std::string& glRenderer) {
     for (char c : glRenderer) {
         name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "lavapipe"}) {
+    for (const char* cpu :
+         {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "lavapipe"}) {
         if (name.find(cpu) != std::string::npos) {
             return true;
         }
@@ -509,7 +514,8 @@ namespace {
 // The GL renderer's own name (GL_RENDERER) while its context is current; empty for other renderers.
 std::string GlRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) {
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0) {
         return {};
     }
     using GetString = const unsigned char* (*)(unsigned int);
@@ -575,7 +581,8 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
             const std::string gl = impl->renderer ? GlRendererName(impl->renderer) : std::string();
             if (!impl->renderer) {
                 why = "no GPU renderer";
-            } else if (SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+            } else if (SDL_GetRendererInfo(impl->renderer, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_SOFTWARE)) {
                 why = "SDL picked its software renderer";
             } else if (choice == Choice::Auto && SoftwareRasterizer(gl)) {
                 why = "the GPU renderer is " + gl + ", which draws on the CPU";
@@ -589,7 +596,8 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
         }
         if (!impl->renderer) {
             SDL_Surface* shown = SDL_GetWindowSurface(impl->window);
-            const Uint32 format = shown && shown->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(shown->format->format)
+            const Uint32 format = shown && shown->format->BytesPerPixel == 4 &&
+                                          !SDL_ISPIXELFORMAT_INDEXED(shown->format->format)
                                       ? shown->format->format
                                       : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
             if (!openSurface(format)) {
@@ -597,8 +605,8 @@ bool SdlBackend::Open(Target target, int windowWidth, int windowHeight, int logi
             }
             impl->path = "software (" + why + ")";
         } else {
-            impl->frame = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                            logicalWidth, logicalHeight);
+            impl->frame = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, logicalWidth, logicalHeight);
             if (!impl->frame) {
                 error = std::string("cannot make the frame texture: ") + SDL_GetError();
                 return false;
@@ -674,7 +682,8 @@ bool SdlBackend::WindowHidden() const {
 
 bool SdlBackend::PacedByDisplay() const {
     SDL_RendererInfo info;
-    if (!impl->window || !impl->renderer || impl->software || SDL_GetRendererInfo(impl->renderer, &info) != 0) {
+    if (!impl->window || !impl->renderer || impl->software ||
+        SDL_GetRendererInfo(impl->renderer, &info) != 0) {
         return false;
     }
     // The software renderer reports vsync when asked for it, yet presents at once.

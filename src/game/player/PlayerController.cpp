@@ -21,14 +21,14 @@ namespace game {
 
 namespace {
 
-constexpr float AutoRunSpeed = 6;         // units per second
-constexpr float JumpSpeed = 13;           // units per second
-constexpr float ClingJumpSpeed = 14;      // units per second, from a cling in the air
-constexpr float AirJumpLoss = 1;          // units per second less than a ground jump
-constexpr double StopRunDelay = 0.1;      // s after a release until the run stops
-constexpr float GroundFriction = 0.5f;    // friction coefficient of the hero's feet on the ground
-constexpr double DustRearmDelay = 0.1;    // s in the air before a landing raises dust
-constexpr double DueTolerance = 1e-7;     // s, as the scheduler ends a wait that summed frame times fall short of
+constexpr float AutoRunSpeed = 6;      // units per second
+constexpr float JumpSpeed = 13;        // units per second
+constexpr float ClingJumpSpeed = 14;   // units per second, from a cling in the air
+constexpr float AirJumpLoss = 1;       // units per second less than a ground jump
+constexpr double StopRunDelay = 0.1;   // s after a release until the run stops
+constexpr float GroundFriction = 0.5f; // friction coefficient of the hero's feet on the ground
+constexpr double DustRearmDelay = 0.1; // s in the air before a landing raises dust
+constexpr double DueTolerance = 1e-7; // s, as the scheduler ends a wait that summed frame times fall short of
 constexpr float KnockBackForceX = 350;    // force units, times the hit's direction
 constexpr float KnockBackForceY = 50;     // force units
 constexpr float DeathForceY = 300;        // force units

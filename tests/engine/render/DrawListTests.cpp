@@ -154,7 +154,8 @@ TEST(Camera, ASizeBetweenScaleStepsTakesTheNearestStep) {
         float size;
         float pixelsPerUnit;
     };
-    for (Case c : {Case{5, 72}, Case{4.2f, 84}, Case{4.9f, 72}, Case{4.8f, 76}, Case{4, 92}, Case{100, 3.6f}}) {
+    for (Case c :
+         {Case{5, 72}, Case{4.2f, 84}, Case{4.9f, 72}, Case{4.8f, 76}, Case{4, 92}, Case{100, 3.6f}}) {
         CameraView view;
         view.orthographicSize = c.size;
         EXPECT_FLOAT_EQ(view.PixelsPerUnit(), c.pixelsPerUnit) << "size " << c.size;

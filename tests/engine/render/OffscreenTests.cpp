@@ -88,7 +88,7 @@ TEST(Offscreen, TranslucentRectanglesBlendToTheSameBytesAsSdl) {
     }
     fills.push_back({{0, 700, 1280, 20}, Color{1, 1, 1, 1}});
     std::vector<Fill> dims = {
-        {{-64, -36, 1408, 792}, Color{0, 0, 0, 0.6f}},   // a menu's dim past the edges
+        {{-64, -36, 1408, 792}, Color{0, 0, 0, 0.6f}}, // a menu's dim past the edges
         {{100.7f, 50.2f, 300.6f, 200.9f}, Color{1, 0.5f, 0.25f, 0.3f}},
         {{640, 360, 0.4f, 0.4f}, Color{0.2f, 0.9f, 1, 0.99f}}, // thinner than a pixel: one pixel
         {{900, 400, 200, 200}, Color{1, 1, 1, 0.01f}},
@@ -115,7 +115,9 @@ TEST(Offscreen, TranslucentRectanglesBlendToTheSameBytesAsSdl) {
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
-    const auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    const auto channel = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     for (const std::vector<Fill>* list : {&fills, &dims}) {
         for (const Fill& f : *list) {
             SDL_SetRenderDrawColor(sdl, channel(f.color.r), channel(f.color.g), channel(f.color.b),
@@ -140,9 +142,10 @@ TEST(Offscreen, TranslucentRectanglesBlendToTheSameBytesAsSdl) {
             const std::uint8_t* got = shot.At(x, y);
             if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
                 if (wrong++ == 0) {
-                    first = std::to_string(x) + "," + std::to_string(y) + ": got " + std::to_string(got[0]) + " " +
-                            std::to_string(got[1]) + " " + std::to_string(got[2]) + ", SDL " +
-                            std::to_string(want[0]) + " " + std::to_string(want[1]) + " " + std::to_string(want[2]);
+                    first = std::to_string(x) + "," + std::to_string(y) + ": got " + std::to_string(got[0]) +
+                            " " + std::to_string(got[1]) + " " + std::to_string(got[2]) + ", SDL " +
+                            std::to_string(want[0]) + " " + std::to_string(want[1]) + " " +
+                            std::to_string(want[2]);
                 }
             }
         }

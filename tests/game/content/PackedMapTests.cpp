@@ -45,7 +45,8 @@ TEST_P(PackedMap, ImportsToTheSameSceneAsTheCheckoutsMap) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, PackedMap, ::testing::ValuesIn(ShippedMaps()), [](const auto& p) {
     std::string name = p.param;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 });
 
