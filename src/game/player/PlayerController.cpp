@@ -40,6 +40,10 @@ constexpr double BootDuration = 10;       // s
 constexpr float BootEndSpeed = 5;         // units per second
 constexpr int BlinkCount = 20;            // red flashes after a hit or death
 constexpr double BlinkHalfPeriod = 0.02;  // s per colour
+constexpr double ProtectedBlinkHalf = 0.1; // s faint or clear while protected after the flashes
+constexpr double WarningBlinkHalf = 0.05;  // s faint or clear in the protection's last moments
+constexpr double ProtectionWarning = 0.3;  // s before the protection ends that the blink quickens
+constexpr float ProtectedFaintAlpha = 0.35f; // opacity of the faint half of the blink
 constexpr double FireAnimationTime = 0.2; // s the shot pose is held
 constexpr int ShotCost = 1;               // bullets of ammunition per shot
 constexpr float ShotRise = 0.5f;          // units above the hero's position a shot starts
@@ -418,7 +422,7 @@ void PlayerController::Bleed(int direction) {
     }
     isBleed = true;
     SetAnimatorBool("isBleed", true);
-    StartSequence(ChangeColor());
+    StartSequence(ProtectionBlink());
     SetVelocity({0, 0});
     if (playerRigid) {
         playerRigid->AddForce({static_cast<float>(direction) * KnockBackForceX, KnockBackForceY});
@@ -499,6 +503,41 @@ engine::Task PlayerController::ChangeColor() {
         if (sprite) {
             sprite->color = engine::Color::White();
         }
+    }
+}
+
+// Kept to a grid from the hit, like the undying colours, so the blink ends with the protection at any
+// frame rate: red flashes while steering is locked, then faint and clear halves until it ends.
+engine::Task PlayerController::ProtectionBlink() {
+    const int run = ++blinkRun;
+    const double startedAt = GetTime().time;
+    struct Phase {
+        double half;
+        double length;
+    };
+    const Phase phases[] = {{BlinkHalfPeriod, SteeringLock},
+                            {ProtectedBlinkHalf, ProtectionRest - ProtectionWarning},
+                            {WarningBlinkHalf, ProtectionWarning}};
+    double at = 0;
+    bool hitPhase = true;
+    for (const Phase& phase : phases) {
+        const long halves = std::lround(phase.length / phase.half);
+        for (long i = 1; i <= halves; ++i) {
+            co_await engine::WaitSeconds(startedAt + at + phase.half * static_cast<double>(i) - GetTime().time);
+            if (run != blinkRun || isDead) {
+                co_return;
+            }
+            if (sprite) {
+                engine::Color clear = engine::Color::White();
+                engine::Color marked = hitPhase ? engine::Color::Red() : engine::Color{1, 1, 1, ProtectedFaintAlpha};
+                sprite->color = i % 2 == 1 ? marked : clear;
+            }
+        }
+        at += phase.length;
+        hitPhase = false;
+    }
+    if (sprite) {
+        sprite->color = engine::Color::White();
     }
 }
 
