@@ -9,6 +9,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/level/AudioController.hpp"
+#include "game/level/CoinPurse.hpp"
 #include "game/level/LoadingScreen.hpp"
 #include "game/menus/AdsManager.hpp"
 #include "game/menus/LevelButton.hpp"
@@ -207,7 +208,7 @@ void LevelManager::updateButton(int w) {
 
 void LevelManager::LoadCoin() {
     if (coinText != nullptr) {
-        coinText->text = std::to_string(Context().store != nullptr ? Context().store->GetInt("Coin", 0) : 0);
+        coinText->text = std::to_string(Context().store != nullptr ? CoinPurse::Coins(*Context().store) : 0);
     }
 }
 
