@@ -150,13 +150,17 @@ void UiFocus::Draw(UiPainter& painter, const std::vector<Target>& targets) const
         if (t.button != focused) {
             continue;
         }
-        float x = t.rect.x - FocusGap - FocusFrame, y = t.rect.y - FocusGap - FocusFrame;
-        float w = t.rect.w + 2 * (FocusGap + FocusFrame), h = t.rect.h + 2 * (FocusGap + FocusFrame);
-        painter.Rect({x, y, w, FocusFrame}, FocusColor);
-        painter.Rect({x, y + h - FocusFrame, w, FocusFrame}, FocusColor);
-        painter.Rect({x, y + FocusFrame, FocusFrame, h - 2 * FocusFrame}, FocusColor);
-        painter.Rect({x + w - FocusFrame, y + FocusFrame, FocusFrame, h - 2 * FocusFrame}, FocusColor);
+        DrawFrame(painter, t.rect);
     }
+}
+
+void UiFocus::DrawFrame(UiPainter& painter, const ScreenRect& rect) {
+    float x = rect.x - FocusGap - FocusFrame, y = rect.y - FocusGap - FocusFrame;
+    float w = rect.w + 2 * (FocusGap + FocusFrame), h = rect.h + 2 * (FocusGap + FocusFrame);
+    painter.Rect({x, y, w, FocusFrame}, FocusColor);
+    painter.Rect({x, y + h - FocusFrame, w, FocusFrame}, FocusColor);
+    painter.Rect({x, y + FocusFrame, FocusFrame, h - 2 * FocusFrame}, FocusColor);
+    painter.Rect({x + w - FocusFrame, y + FocusFrame, FocusFrame, h - 2 * FocusFrame}, FocusColor);
 }
 
 } // namespace engine

@@ -43,6 +43,8 @@ public:
     // Forgets a button that goes away.
     void Forget(const UiButton& button);
     void Draw(UiPainter& painter, const std::vector<Target>& targets) const;
+    // The focus frame round `rect`, as every menu and dialog shows it.
+    static void DrawFrame(UiPainter& painter, const ScreenRect& rect);
 
 private:
     UiButton* focused = nullptr;

@@ -228,18 +228,33 @@ void UiSystem::RunMenuKeys() {
     }
 }
 
-// A service's screen over the game: Enter or south take its first choice (close, buy), Escape, Start
-// or east its last (close, skip, cancel). A rewarded video is only skipped on purpose, by backing out.
+// A service's screen over the game: the arrows move its focus, Enter or south press the focused
+// control, Escape, Start or east its last (close, skip, cancel). A rewarded video is only skipped on
+// purpose, by backing out.
 void UiSystem::RunOverlayKeys(UiFocus::Command command) {
     std::vector<ServiceOverlays::ShownControl> shown = overlays.Controls();
     if (shown.empty()) {
         return;
     }
-    if (command == UiFocus::Command::Back) {
+    switch (command) {
+    case UiFocus::Command::Back:
         overlays.Activate(shown.back().control);
-    } else if (command == UiFocus::Command::Press &&
-               overlays.Current() != ServiceOverlays::Modal::RewardedVideo) {
-        overlays.Activate(shown.front().control);
+        break;
+    case UiFocus::Command::Press:
+        if (overlays.Current() != ServiceOverlays::Modal::RewardedVideo) {
+            overlays.Activate(overlays.Focused());
+        }
+        break;
+    case UiFocus::Command::Left:
+    case UiFocus::Command::Up:
+        overlays.MoveFocus(-1);
+        break;
+    case UiFocus::Command::Right:
+    case UiFocus::Command::Down:
+        overlays.MoveFocus(1);
+        break;
+    case UiFocus::Command::None:
+        break;
     }
 }
 
