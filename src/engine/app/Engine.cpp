@@ -344,7 +344,7 @@ void Engine::PumpEvents() {
 
 void Engine::TakeEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
-        quitRequested = true;
+        context.quitRequested = true;
     }
     if (e.type != SDL_POLLSENTINEL) {
         lastInputAt = WallSeconds();
@@ -442,14 +442,14 @@ void Engine::RunFrame() {
 }
 
 void Engine::RunFrames(int count) {
-    for (int i = 0; i < count && !quitRequested; ++i) {
+    for (int i = 0; i < count && !context.quitRequested; ++i) {
         RunFrame();
     }
 }
 
 void Engine::RunSeconds(double seconds) {
     double end = context.time.unscaledTime + seconds - 1e-9;
-    while (context.time.unscaledTime < end && !quitRequested) {
+    while (context.time.unscaledTime < end && !context.quitRequested) {
         RunFrame();
     }
 }
@@ -457,7 +457,7 @@ void Engine::RunSeconds(double seconds) {
 void Engine::Run(std::optional<std::int64_t> maxFrames) {
     limiter.SetDisplayRate(render->DisplayRate());
     limiter.SetPacedByDisplay(render->PacedByDisplay());
-    while (!quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
+    while (!context.quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
         if (options.headless || !sdlStarted) {
             RunFrame();
         } else {

@@ -4,6 +4,7 @@
 #include "engine/services/LocalLeaderboardService.hpp"
 #include "engine/services/LocalPurchaseService.hpp"
 #include "engine/services/LocalShareService.hpp"
+#include "engine/services/LocalUrlOpener.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/ScreenMapping.hpp"
 #include "engine/ui/UiFocus.hpp"
@@ -139,6 +140,13 @@ void ServiceOverlays::Update(double unscaledSeconds) {
     if (share && share->NoticeCount() != noticesSeen) {
         noticesSeen = share->NoticeCount();
         notice = Wrap(share->LastNotice());
+        noticeSecondsLeft = NoticeSeconds;
+        return;
+    }
+    LocalUrlOpener* browser = services ? services->LocalBrowser() : nullptr;
+    if (browser && browser->NoticeCount() != browserNoticesSeen) {
+        browserNoticesSeen = browser->NoticeCount();
+        notice = Wrap(browser->LastNotice());
         noticeSecondsLeft = NoticeSeconds;
         return;
     }

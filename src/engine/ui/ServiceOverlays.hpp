@@ -15,7 +15,8 @@ class UiPainter;
 
 // What the local services show a player at the computer, drawn above every canvas: the advert
 // banner, an interstitial, a rewarded video counting down, the purchase confirmation, the
-// leaderboard screen and, for a few seconds, where a shared screenshot went. All but the banner
+// leaderboard screen and, for a few seconds, where a shared screenshot went or that no browser
+// could open a page. All but the banner
 // and the share notice are modal: while one shows it takes every press. Each modal overlay shows a
 // focus on one of its controls, which the arrows move and Enter presses; a purchase's starts on
 // Cancel, so buying takes a deliberate move. The headless (scripted) services show nothing.
@@ -73,6 +74,7 @@ private:
     std::string notice;
     double noticeSecondsLeft = 0;
     int noticesSeen = 0;
+    int browserNoticesSeen = 0;
 };
 
 } // namespace engine
