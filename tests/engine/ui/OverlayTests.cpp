@@ -5,6 +5,7 @@
 #include "engine/services/LocalLeaderboardService.hpp"
 #include "engine/services/LocalPurchaseService.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -277,6 +278,29 @@ TEST_F(UiOverlays, TheBannerAndTheShareNoticeShowWithoutTakingThePointer) {
         Frame();
     }
     EXPECT_TRUE(ui.Overlays().ShareNotice().empty()) << "the notice goes after a few seconds";
+}
+
+// A second copy of the game on the same data folder saves nothing: it says so on screen for as
+// long as it runs, while the first copy shows no such strip.
+TEST_F(UiOverlays, ASecondCopyOnTheSameDataFolderSaysItSavesNothing) {
+    TempFolder data("ui-second-copy");
+    auto first = ProgressStore::Open(data.Path(), context.log);
+    auto second = ProgressStore::Open(data.Path(), context.log);
+    ASSERT_EQ(second->WhyNotSaving(), ProgressStore::NotSaving::AnotherCopy);
+    auto banner = [&](ProgressStore& store) {
+        context.store = &store;
+        for (const std::string& text : DrawnTexts()) {
+            if (text.find("nothing is saved") != std::string::npos) {
+                return text;
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(banner(*first), "");
+    EXPECT_NE(banner(*second).find("Another copy"), std::string::npos);
+    Frame();
+    EXPECT_NE(banner(*second), "") << "still there on later frames";
+    context.store = nullptr;
 }
 
 TEST(UiOverlaysHeadless, ScriptedServicesShowNothingAndDrawingIsSafe) {
