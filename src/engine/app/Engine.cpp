@@ -143,7 +143,9 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     sc.version = options.version;
     sc.applicationId = config.applicationId;
     sc.products = config.products;
-    if (options.headless && !options.localServices) {
+    // A window uses the local services a player can answer, unless a script says what they answer.
+    if ((options.headless && !options.localServices) ||
+        (!options.headless && !options.serviceScript.empty())) {
         std::string error;
         auto script = ServiceScript::Parse(options.serviceScript, error);
         if (!script) {
