@@ -206,10 +206,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     });
     // Also headless: it only translates events, and tests hand it window events.
     sdlInput = std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
-    sdlInput->OnResize([this](int width, int height) {
-        uiSystem->SetWindowSize(width, height);
-        NoteWindowSize(width, height);
-    });
+    sdlInput->OnResize([this](int width, int height) { FollowWindowSize(width, height); });
     sdlInput->OnToggleFullscreen([this] { ToggleFullscreen(); });
     ApplyWindowSettings();
 
@@ -264,6 +261,12 @@ void Engine::ToggleFullscreen() {
     settings.fullscreen = !settings.fullscreen;
     settings.Save(*store);
     ApplyPlayerSettings(context, settings);
+}
+
+void Engine::FollowWindowSize(int width, int height) {
+    sdlInput->SetWindowSize(width, height);
+    uiSystem->SetWindowSize(width, height);
+    NoteWindowSize(width, height);
 }
 
 void Engine::NoteWindowSize(int width, int height) {
@@ -424,6 +427,11 @@ void Engine::RunFrame() {
     FrameLoop::Hooks hooks;
     hooks.sampleInput = [this] {
         PumpEvents();
+        // Full screen without a window manager changes the window's size with no event to say so.
+        if (int w = 0, h = 0;
+            render->WindowSize(w, h) && (w != sdlInput->WindowWidth() || h != sdlInput->WindowHeight())) {
+            FollowWindowSize(w, h);
+        }
         ApplyInputSources();
     };
     hooks.afterUpdate = [this, serviceDelta] {

@@ -84,6 +84,9 @@ public:
 
     // F11 and Alt+Enter: full screen on or off, kept for the next run.
     void ToggleFullscreen();
+    // Lays the picture, the menus and the pointer out for a window of this size (its size now, as
+    // the system reports it); a windowed size is the one kept for the next run.
+    void FollowWindowSize(int width, int height);
 
     // Called at the end of every frame (traces, tools).
     std::function<void(Engine&)> onFrameEnd;
