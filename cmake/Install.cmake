@@ -27,7 +27,11 @@ if(TARGET fernhop_pack)
                      COMMENT "Packing the installed data files"
                      VERBATIM)
   add_custom_target(packed_data ALL DEPENDS ${fernhop_packed}/stamp)
-  install(DIRECTORY ${fernhop_packed}/assets/ DESTINATION ${fernhop_share}/assets)
+  # The developers' test scenes (a level of every block, the moving platforms, the enemy and hazard
+  # samplers) are reached by no menu: tests and benches play them from the checkout.
+  install(DIRECTORY ${fernhop_packed}/assets/ DESTINATION ${fernhop_share}/assets
+          PATTERN "TestLevel.scene.json" EXCLUDE PATTERN "PlatformTest.tmj" EXCLUDE PATTERN "Flyers.tmj" EXCLUDE
+          PATTERN "GroundEnemies.tmj" EXCLUDE PATTERN "Hazards.tmj" EXCLUDE PATTERN "Leapers.tmj" EXCLUDE)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/assets/config.json DESTINATION ${fernhop_share}/assets)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/animators ${PROJECT_SOURCE_DIR}/assets/levels
