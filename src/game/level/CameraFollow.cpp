@@ -56,6 +56,7 @@ void CameraFollow::Fields(engine::FieldVisitor& v) {
     v.Field("maxX", maxX);
     v.Field("minX", minX);
     v.Field("minY", minY);
+    v.Field("maxY", maxY);
 }
 
 void CameraFollow::Start() {
@@ -103,6 +104,9 @@ void CameraFollow::FixedUpdate() {
     float y = SmoothDamp(here.y, target.y + LookAbove, velocity.y, smoothTimeY, delta);
     if (x < minX) {
         x = minX;
+    }
+    if (y > maxY) {
+        y = maxY;
     }
     if (y <= minY) {
         y = minY;
