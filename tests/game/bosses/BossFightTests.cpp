@@ -370,3 +370,33 @@ TEST_P(BossDemo, WinsAFullFightThatShowsEveryAttackTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Arenas, BossDemo, ::testing::ValuesIn(Arenas),
                          [](const auto& p) { return std::string(p.param.scene); });
+
+// Boss 1 drops each enemy where it carries it, below itself: a shuttle end so low that a drop would
+// start inside the floor is refused by the level check, and one high enough passes.
+TEST(ArenaCheck, RefusesAShuttleEndThatDropsIntoTheFloor) {
+    for (float endY : {3.0f, 4.0f}) {
+        HeadlessGame game("boss1-check", 7);
+        engine::Scene& scene = game.engine->NewScene("LevelBoss1");
+        engine::GameObject& floor = scene.CreateObject("Floor");
+        floor.SetTag("wall");
+        floor.GetTransform().SetPosition(engine::Vec2{10, 1});
+        floor.AddComponent<engine::BoxCollider>()->size = {24, 2};
+        game.AddHero(scene, {2, 2});
+        auto& boss = *game.PlaceTemplate(scene, "Boss1", {15, 8}).GetComponent<game::Boss1>();
+        for (float x : {14.0f, 6.0f}) {
+            engine::GameObject& end = scene.CreateObject("End");
+            end.GetTransform().SetPosition(engine::Vec2{x, endY});
+            boss.listPoint2.push_back(&end);
+        }
+        boss.listPoint = {boss.listPoint2[0]};
+        boss.coinBox = &game.PlaceTemplate(scene, "CoinBox", {0, 2});
+        std::vector<std::string> problems;
+        engine::PlacementCheck check("LevelBoss1.tmj", problems);
+        boss.CheckPlacement(check);
+        int buried = 0;
+        for (const auto& p : problems) {
+            buried += p.find("into the ground") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(buried, endY < 3.5f ? 4 : 0) << "shuttle at y " << endY; // two ends, two enemies each
+    }
+}
