@@ -34,7 +34,9 @@ constexpr float HeroMiddle = 0.42f; // world units from the hero's feet to the m
 struct Arena {
     const char* scene;
     int number;
-    double shortestFight; // s a good player needs at the least
+    // s before a good player's tenth hit. Boss 3's are bounded by its walks between attacks, whose
+    // random lengths put the earliest tenth hit from about 35 s to over a minute.
+    double shortestFight;
 };
 void PrintTo(const Arena& a, std::ostream* os) {
     *os << a.scene;
@@ -162,7 +164,7 @@ TEST_P(BossFight, EveryPackStandsItsFourSecondsAndIsPickedUp) {
     int picked = 0;
     while (game.Now() < 64.5) {
         for (const auto& o : game.scene->Objects()) {
-            if (game.Now() < 60.5 && !o->Removed() && o->Name() == "StillBulletPack(Clone)" &&
+            if (game.Now() < 60.5 && !o->Removed() && o->Name().ends_with("BulletPack(Clone)") &&
                 !packs.contains(o->Id())) {
                 packs.emplace(o->Id(), Seen{o.get(), o->GetTransform().Position().XY(), game.Now()});
             }
