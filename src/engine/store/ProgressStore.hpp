@@ -52,9 +52,11 @@ public:
     // The database file; empty when the store lives in memory only.
     std::filesystem::path Path() const { return path; }
     bool IsPersistent() const { return database != nullptr; }
-    // Why nothing is saved this run, for the player to see; empty while saving works.
-    enum class NotSaving { No, AnotherCopy, Unusable };
-    NotSaving WhyNotSaving() const { return whyNotSaving; }
+    // Why nothing is saved this run (or, Failing, just now), for the player to see; No while saving works.
+    enum class NotSaving { No, AnotherCopy, Unusable, Failing };
+    NotSaving WhyNotSaving() const {
+        return whyNotSaving == NotSaving::No && failing ? NotSaving::Failing : whyNotSaving;
+    }
 
 private:
     ProgressStore(Log& storeLog, std::filesystem::path file, std::unique_ptr<ProgressDatabase> opened,

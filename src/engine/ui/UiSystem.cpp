@@ -512,6 +512,9 @@ void UiSystem::DrawNotSavingBanner(UiPainter& painter) const {
     case ProgressStore::NotSaving::Unusable:
         text = "The data folder cannot be used: nothing is saved this time";
         break;
+    case ProgressStore::NotSaving::Failing:
+        text = "Progress cannot be saved just now: it is kept and saved once it can be";
+        break;
     case ProgressStore::NotSaving::No:
         return;
     }
