@@ -69,7 +69,7 @@ const std::map<int, Route> Routes = {
     {30, {.boot = true}},
     // World 3, the snow world.
     {31, {}},
-    {32, {.boot = true}},
+    {32, {}},
     {33, {.boot = true}},
     {34, {.boot = true}},
     {35, {}},
