@@ -1124,6 +1124,22 @@ int PhysicsWorld::BodyCount() const {
     return impl->world.GetBodyCount() - (impl->anchorBody ? 1 : 0);
 }
 
+int PhysicsWorld::DynamicBodyCount() const {
+    int count = 0;
+    for (const b2Body* body = impl->world.GetBodyList(); body; body = body->GetNext()) {
+        count += body->GetType() == b2_dynamicBody ? 1 : 0;
+    }
+    return count;
+}
+
+int PhysicsWorld::TouchingContactCount() const {
+    int count = 0;
+    for (const b2Contact* contact = impl->world.GetContactList(); contact; contact = contact->GetNext()) {
+        count += contact->IsTouching() ? 1 : 0;
+    }
+    return count;
+}
+
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.body) {
         return;

@@ -65,6 +65,9 @@ public:
 
     // The scene's bodies (the world's own anchor for hinges is not one of them).
     int BodyCount() const;
+    // What a step costs grows with these: bodies the solver moves, and pairs of shapes touching.
+    int DynamicBodyCount() const;
+    int TouchingContactCount() const;
 
 private:
     friend class Rigidbody;

@@ -1,5 +1,6 @@
 #include "engine/render/SdlBackend.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/render/Atlas.hpp"
 #include "engine/render/RgbaImage.hpp"
 #include "engine/render/ScaledTextureCache.hpp"
@@ -567,6 +568,9 @@ bool SdlBackend::Fullscreen() const {
 
 bool SdlBackend::SetIcon(const std::string& pngPath, std::string& error) {
     if (!impl->window) {
+        return false;
+    }
+    if (error = CheckFileWithin(pngPath, MaxImageBytes); !error.empty()) {
         return false;
     }
     SDL_Surface* icon = IMG_Load(pngPath.c_str());

@@ -45,6 +45,10 @@ public:
 
 private:
     engine::Camera* ViewCamera() const;
+    // Moves the camera height `y` the least that brings the hero at `hero` wholly into view.
+    void KeepInView(engine::Vec3 hero, float& y) const;
+    // The level's bounds: the leftmost, lowest and rightmost camera positions, in that order.
+    void ClampToBounds(float& x, float& y) const;
 
     engine::Camera* camera = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "TempFolder.hpp"
 #include "engine/app/CommandLine.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/app/DemoBlinker.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/app/Launcher.hpp"
@@ -73,6 +75,10 @@ TEST(CommandLineTest, RunsThatCannotDoWhatTheyWereAskedExitNonZeroAndSayWhy) {
              {"trace into a missing folder",
               {"--headless", "--trace", data + "/missing/trace.jsonl"},
               "cannot write the trace"},
+             {"recording into a missing folder",
+              {"--headless", "--frames", "100000000", "--record", data + "/missing/run.input"},
+              "cannot write the recording"},
+             {"recording into a directory", {"--headless", "--record", data}, "is a directory"},
              {"malformed services text", {"--headless", "--services", "ads=maybe"}, "--services: "},
              {"input file that is a directory", {"--headless", "--input", data}, "is a directory"},
              {"level that fails to load",
@@ -236,6 +242,29 @@ TEST(ServiceOverlay, AFullScreenAdvertHoldsGameTime) {
     engine.RunSeconds(6); // the local video lasts 5 s and completes by itself
     engine.RunFrames(30);
     EXPECT_GT(engine.Context().time.time, before + 0.4) << "runs again once it has closed";
+}
+
+} // namespace
+
+namespace {
+
+// A game run keeps no list of the sounds it played (a long session grew it to 65,536 entries);
+// only an engine whose tests read the list back keeps it.
+TEST(EngineAudio, TheListOfPlayedSoundsIsKeptOnlyWhenAskedFor) {
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        TempFolder folder("app-played");
+        EngineOptions o = Headless(folder);
+        o.keepPlayedAudio = keep;
+        Engine engine(o);
+        engine.Audio().DefineSilentClip("beep", 0.5);
+        Scene scene(engine.Context(), "S");
+        AudioSource* source = scene.CreateObject("Speaker").AddComponent<AudioSource>();
+        for (int i = 0; i < 3; ++i) {
+            source->PlayOneShot("beep");
+        }
+        EXPECT_EQ(engine.Audio().Played().Count("beep", AudioEvent::OneShot), keep ? 3u : 0u);
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "engine/services/ScriptedUrlOpener.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/ui/UiElement.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/GameComponents.hpp"
 #include "game/menus/UpdatePopup.hpp"
@@ -122,6 +124,7 @@ protected:
         engine::EngineOptions o;
         o.headless = true;
         o.localServices = realNetwork;
+        o.offscreen = offscreen;
         o.dataDir = dataDir;
         o.version = version;
         o.registerComponents = game::RegisterGameComponents;
@@ -158,6 +161,7 @@ protected:
     }
     bool Logged(const std::string& text) { return engine->Context().log.Contains(text); }
 
+    bool offscreen = false;        // draw every frame, for tests of what the panel shows
     std::list<TempFolder> folders; // one per build
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Engine> engine;
@@ -193,6 +197,43 @@ TEST_F(UpdateFixture, ANewerVersionIsOfferedASecondLaterWithItsTitleAndText) {
     EXPECT_EQ(Text("Update Title"), "Fernhop 1.0.4");
     EXPECT_EQ(Text("Update Text"), "Three new levels");
     EXPECT_FALSE(engine->GetServices().Ads().IsBannerVisible());
+}
+
+// An offer's text comes from the web: an 80-character title and 600 characters in 40 lines once
+// ran past both edges of the panel and over its buttons; now nothing is drawn outside the panel.
+TEST_F(UpdateFixture, AnOfferAsLongAsTheDocumentMayHoldIsDrawnInsideThePanel) {
+    auto glyphsOutsidePanel = [&](const std::string& title, const std::string& content) {
+        offscreen = true;
+        Build();
+        Answer(Ping, "pong");
+        Answer(Doc, Document("1.0.4", title, content));
+        Start();
+        engine->RunFrames(3);
+        engine->RunSeconds(1.1);
+        EXPECT_TRUE(PanelShown());
+        const auto& panel = popup->panelupdate->GetComponent<engine::UiElement>()->Rect();
+        int outside = 0;
+        for (const auto& item : engine->Render().DrawList()) {
+            const bool glyph = item.screenSpace && item.kind == engine::DrawItem::Kind::Sprite &&
+                               item.sprite.empty();
+            if (glyph && (item.dest.x < panel.x || item.dest.y < panel.y ||
+                          item.dest.x + item.dest.w > panel.x + panel.w ||
+                          item.dest.y + item.dest.h > panel.y + panel.h)) {
+                ++outside;
+            }
+        }
+        engine.reset();
+        return outside;
+    };
+    std::string longContent;
+    for (int line = 0; line < 40; ++line) {
+        longContent += "L" + std::to_string(line) + "\\n";
+    }
+    while (longContent.size() < 595) {
+        longContent += "WWWW ";
+    }
+    const int usual = glyphsOutsidePanel("Fernhop 1.0.4", "Three new levels");
+    EXPECT_EQ(glyphsOutsidePanel(std::string(80, 'M'), longContent), usual);
 }
 
 TEST_F(UpdateFixture, SkipHoldsThePromptBackUntilAStillNewerVersion) {

@@ -70,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShiftCase{"DifferentKeysMoveFreely", "10 key.right down\n11 key.up down\n15 key.up up\n", {3, -2},
                   "9 key.up down\n13 key.right down\n13 key.up up\n"},
         ShiftCase{"AHoldsEndsMoveApart", "10 key.right down\n100 key.right up\n", {-3, 3},
-                  "7 key.right down\n103 key.right up\n"}),
+                  "7 key.right down\n103 key.right up\n"},
+        // A window's frame durations stay as they were.
+        ShiftCase{"FrameTimesStay", "10 key.right down\n0 time 16000x20\n", {2},
+                  "12 key.right down\n0 time 16000x20\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DemoJitter, OffsetsRepeatForASeedAndStayInRange) {
