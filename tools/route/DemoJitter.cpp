@@ -52,8 +52,8 @@ DemoJitter::DemoJitter(const std::string& text, std::string fileName)
                 placed[down] = placed[i] = true;
                 units.push_back({{down, i},
                                  entries[down].frame,
-                                 std::string(engine::ControlName(e.control)) + " tap (" + std::to_string(held) +
-                                     " frames)"});
+                                 std::string(engine::ControlName(e.control)) + " tap (" +
+                                     std::to_string(held) + " frames)"});
             }
         }
     }
@@ -88,8 +88,8 @@ std::string DemoJitter::Shifted(const std::vector<std::int64_t>& offsets) const 
     std::optional<std::size_t> lastButton;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
-        auto& previous = e.button.empty() ? last[static_cast<std::size_t>(engine::ControlIndex(e.control))]
-                                          : lastButton;
+        auto& previous =
+            e.button.empty() ? last[static_cast<std::size_t>(engine::ControlIndex(e.control))] : lastButton;
         std::int64_t earliest = 0;
         if (previous) {
             const bool apart = entries[i].frame > entries[*previous].frame;
