@@ -35,8 +35,14 @@ constexpr int JitterTried = 2;             // times the beam's width of plans wh
 // Right first, so among equal scores the plan that runs on wins.
 // A late jump lets a route take off in the middle of a chunk, where the window between too early and too
 // late is widest, instead of at whichever edge of it a chunk starts.
-const Move Moves[] = {{1, false},        {1, true}, {0, false}, {0, true}, {-1, false}, {-1, true},
-                      {1, true, false, true}, {0, true, false, true}};
+const Move Moves[] = {{1, false},
+                      {1, true},
+                      {0, false},
+                      {0, true},
+                      {-1, false},
+                      {-1, true},
+                      {1, true, false, true},
+                      {0, true, false, true}};
 const Move FiringMoves[] = {{1, false, true},  {1, true, true},  {0, false, true}, {0, true, true},
                             {-1, false, true}, {-1, true, true}, {1, false},       {1, true},
                             {0, false},        {0, true},        {-1, false},      {-1, true}};
@@ -119,8 +125,9 @@ std::vector<double> RouteSearch::Survival(const Prefix& prefix, const std::vecto
         DemoJitter demo(InputText(prefix, moves), "plan");
         std::int64_t movedFrom = prefix.frame;
         if (options.jitterMoves > 0 && moves.size() > static_cast<std::size_t>(options.jitterMoves)) {
-            movedFrom += static_cast<std::int64_t>(moves.size() - static_cast<std::size_t>(options.jitterMoves)) *
-                         options.chunkFrames;
+            movedFrom +=
+                static_cast<std::int64_t>(moves.size() - static_cast<std::size_t>(options.jitterMoves)) *
+                options.chunkFrames;
         }
         for (int c = 0; c < options.jitterCopies; ++c) {
             std::vector<std::int64_t> offsets(demo.Units().size(), 0);
