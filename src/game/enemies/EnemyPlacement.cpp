@@ -3,8 +3,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ChainCollider.hpp"
-#include "game/enemies/EnemyReach.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 #include <string>
 

@@ -8,8 +8,8 @@
 #include "game/enemies/DeathFall.hpp"
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyPlacement.hpp"
-#include "game/platforms/HazardPlacement.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/HazardPlacement.hpp"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
-#include "game/enemies/EnemyReach.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/LevelEndCheck.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 #include <sstream>
 

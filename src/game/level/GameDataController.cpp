@@ -3,7 +3,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/UiText.hpp"
-#include "game/menus/LeaderboardController.hpp"
+#include "game/level/LevelScores.hpp"
 
 #include <string>
 
@@ -122,7 +122,7 @@ void GameDataController::SaveStar(int currentLevel) {
         lifetime += starsInLevel - old;
         store.SetInt("StarsAchievement", lifetime);
     }
-    if (auto* board = LeaderboardController::Instance()) {
+    if (auto* board = LevelScores::Instance()) {
         board->submitStar(lifetime);
     }
 }

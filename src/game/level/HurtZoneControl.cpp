@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
-#include "game/player/PlayerController.hpp"
+#include "game/level/LevelHero.hpp"
 
 namespace game {
 
@@ -11,7 +11,7 @@ void HurtZoneControl::OnTriggerEnter(const engine::Contact& contact) {
     if (!contact.other || !contact.other->CompareTag("Player")) {
         return;
     }
-    auto* hero = contact.other->GetComponentInParent<PlayerController>();
+    auto* hero = contact.other->GetComponentInParent<LevelHero>();
     if (!hero) {
         return;
     }

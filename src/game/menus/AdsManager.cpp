@@ -46,6 +46,7 @@ void AdsManager::Awake() {
             ads->SetPrivacyConsent(true);
         }
         instance = this;
+        Use(this);
         if (const engine::GameConfig* config = Context().config) {
             ApplyConfig(*config);
         }
@@ -77,6 +78,7 @@ void AdsManager::OnDestroy() {
     Unsubscribe();
     if (instance == this) {
         instance = nullptr;
+        Use(nullptr);
     }
 }
 

@@ -20,6 +20,7 @@ void LeaderboardController::Methods(engine::MethodList& m) {
 
 void LeaderboardController::Awake() {
     instance = this;
+    Use(this);
     if (engine::LeaderboardService* boards = Service()) {
         boards->SetBoardTitle(LEADERBOARD_ID_LEVEL, "Level");
         boards->SetBoardTitle(LEADERBOARD_ID_STAR, "Stars won");
@@ -29,6 +30,7 @@ void LeaderboardController::Awake() {
 void LeaderboardController::OnDestroy() {
     if (instance == this) {
         instance = nullptr;
+        Use(nullptr);
     }
 }
 

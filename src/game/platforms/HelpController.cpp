@@ -3,8 +3,8 @@
 #include "engine/core/Contact.hpp"
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
-#include "game/platforms/HazardPlacement.hpp"
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/HazardPlacement.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 

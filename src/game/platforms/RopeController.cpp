@@ -2,7 +2,7 @@
 
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/physics/BoxCollider.hpp"
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 

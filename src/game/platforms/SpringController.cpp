@@ -2,8 +2,8 @@
 
 #include "engine/core/Scene.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "game/platforms/PlacementRules.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 
