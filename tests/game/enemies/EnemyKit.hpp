@@ -64,21 +64,6 @@ public:
     // A clip of the sound controller's list.
     std::string Clip(int index) const { return audio->listAudioClip.at(static_cast<std::size_t>(index)); }
 
-    // Runs frames until `done` holds; false on time-out.
-    bool RunUntil(const std::function<bool()>& done, double timeout = 5) {
-        double end = Now() + timeout;
-        while (!done()) {
-            if (Now() > end) {
-                return false;
-            }
-            engine->RunFrame();
-        }
-        return true;
-    }
-
-    void Press(engine::Control c) { engine->GetInput().SetControl(c, true); }
-    void Release(engine::Control c) { engine->GetInput().SetControl(c, false); }
-
     // A mushroom from the template, standing with its feet at (x, y), walking in [minX, maxX].
     game::MushroomController& AddMushroom(float x, float minX, float maxX, float y = 0) {
         engine::GameObject* obj = &PlaceTemplate(*scene, "Mushroom", {x, y});
@@ -132,8 +117,6 @@ public:
         return true;
     }
 
-    engine::Scene* scene = nullptr;
-
     game::AudioController* audio = nullptr;
     game::GameDataController* data = nullptr;
     game::GameController* control = nullptr;
@@ -142,12 +125,6 @@ public:
     engine::Rigidbody* heroBody = nullptr;
 
 private:
-    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at) {
-        engine::GameObject& o = scene->CreateObject(name);
-        o.GetTransform().SetPosition(at);
-        return o;
-    }
-
     void Build() {
         engine::GameObject& terrain = AddObject("Terrain", {0, 0});
         terrain.SetTag("wall");

@@ -51,24 +51,6 @@ public:
     PlatformKit(const PlatformKit&) = delete;
     PlatformKit& operator=(const PlatformKit&) = delete;
 
-    // Runs frames until `done` holds; false on time-out.
-    bool RunUntil(const std::function<bool()>& done, double timeout = 5) {
-        double end = Now() + timeout;
-        while (!done()) {
-            if (Now() > end) {
-                return false;
-            }
-            engine->RunFrame();
-        }
-        return true;
-    }
-
-    engine::GameObject& AddObject(const std::string& name, engine::Vec3 at) {
-        engine::GameObject& o = scene->CreateObject(name);
-        o.GetTransform().SetPosition(at);
-        return o;
-    }
-
     // A static box on the ground layer, solid or a trigger.
     engine::GameObject& AddBox(const std::string& name, const std::string& tag, engine::Vec2 at,
                                engine::Vec2 size, bool trigger) {
@@ -98,10 +80,7 @@ public:
         return {feet.x, feet.y + HeroRadius, feet.z};
     }
     engine::Vec2 HeroVelocity() const { return heroBody->Velocity(); }
-    void Press(engine::Control c) { engine->GetInput().SetControl(c, true); }
-    void Release(engine::Control c) { engine->GetInput().SetControl(c, false); }
 
-    engine::Scene* scene = nullptr;
     game::GameController* control = nullptr;
     game::PlayerController* hero = nullptr;
     engine::Rigidbody* heroBody = nullptr;

@@ -35,7 +35,6 @@ struct PlatformScene : HeadlessGame {
     template <class T> std::size_t Count() const { return scene->FindObjectsOfType<T>(true).size(); }
 
     std::vector<std::string> problems;
-    engine::Scene* scene = nullptr;
     game::PlayerController* hero = nullptr;
 };
 
