@@ -35,6 +35,12 @@ bool EnemyContact::IsUnDying(const PlayerController& hero) {
     return hero.IsUnDying();
 }
 
+void EnemyContact::HoldStill(engine::Rigidbody* body) {
+    if (body != nullptr && body->InWorld()) {
+        body->SetVelocity({0, 0});
+    }
+}
+
 void EnemyContact::StopToucher(const engine::Contact& contact) {
     engine::Rigidbody* body = nullptr;
     if (auto* collider = dynamic_cast<engine::Collider*>(contact.otherCollider)) {

@@ -4,6 +4,7 @@
 
 namespace engine {
 class Collider;
+class Rigidbody;
 class GameObject;
 class Transform;
 struct Contact;
@@ -34,6 +35,9 @@ public:
                          engine::Collider* ownCollider = nullptr);
     // Sets the velocity of the touching object's rigid body to zero.
     static void StopToucher(const engine::Contact& contact);
+    // For an enemy that moves by having its position set, on every physics step: its body only
+    // reports contacts, so whatever bumps it (the hero, a wall) must not carry it off.
+    static void HoldStill(engine::Rigidbody* body);
 
     // Deactivating a shot returns it to the hero's pool.
     static void DeactivateBullet(const engine::Contact& contact);

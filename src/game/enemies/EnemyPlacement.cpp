@@ -27,6 +27,18 @@ void EnemyPlacement::CheckHero(engine::PlacementCheck& check, const engine::Game
     }
 }
 
+void EnemyPlacement::CheckTriggerBox(engine::PlacementCheck& check, const engine::GameObject& enemy,
+                                     std::string_view what) {
+    const auto* box = enemy.GetComponent<engine::BoxCollider>();
+    if (box == nullptr) {
+        check.Problem(enemy, "", "has no box collider of its own");
+    } else if (!box->IsTrigger()) {
+        check.Problem(enemy, "",
+                      "its box collider must be a trigger: the " + std::string(what) +
+                          " feels trigger contacts only");
+    }
+}
+
 void EnemyPlacement::CheckRange(engine::PlacementCheck& check, const engine::GameObject& enemy,
                                 std::string_view field, float low, float high) {
     if (!(low < high)) {
