@@ -10,6 +10,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cmath>
 
@@ -105,7 +106,8 @@ void CoinItemController::OnTriggerEnter(const engine::Contact& contact) {
     if (HeroContact::IsHero(*contact.other)) {
         Collect();
     }
-    if (!HeroContact::OnHeroLayer(*contact.other) && !contact.other->CompareTag("Player") && myCollider) {
+    if (!HeroContact::OnHeroLayer(*contact.other) && !contact.other->CompareTag(GameFacts::HeroTag) &&
+        myCollider) {
         myCollider->SetTrigger(false);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/rules/GameFacts.hpp"
+
 #include <string_view>
 
 namespace engine {
@@ -20,9 +22,9 @@ class PlayerController;
 class EnemyContact {
 public:
     static bool IsTagged(const engine::Contact& contact, std::string_view tag);
-    static bool IsHero(const engine::Contact& contact) { return IsTagged(contact, "Player"); }
-    static bool IsBullet(const engine::Contact& contact) { return IsTagged(contact, "Bullet"); }
-    static bool IsHuc(const engine::Contact& contact) { return IsTagged(contact, "Huc"); }
+    static bool IsHero(const engine::Contact& contact) { return IsTagged(contact, GameFacts::HeroTag); }
+    static bool IsBullet(const engine::Contact& contact) { return IsTagged(contact, GameFacts::ShotTag); }
+    static bool IsHuc(const engine::Contact& contact) { return IsTagged(contact, GameFacts::KillerTag); }
 
     // The one hero of the enemy's scene, and its level flow controller; null when the scene has none.
     static PlayerController* FindHero(const engine::GameObject& enemy);

@@ -5,6 +5,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/LevelEndCheck.hpp"
 #include "game/rules/EnemyReach.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <sstream>
 
@@ -74,7 +75,7 @@ void CheckpointControl::Update() {
 }
 
 void CheckpointControl::OnTriggerEnter(const engine::Contact& contact) {
-    if (!contact.other || !contact.other->CompareTag("Player") || isTriggered) {
+    if (!contact.other || !contact.other->CompareTag(GameFacts::HeroTag) || isTriggered) {
         return;
     }
     isTriggered = true;

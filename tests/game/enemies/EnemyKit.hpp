@@ -23,6 +23,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,7 @@
 class EnemyKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
-    static constexpr int HeroLayer = 9;
+    static constexpr int HeroLayer = game::GameFacts::HeroLayer;
     static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr int ClipCount = 18;
     static constexpr int KillClip = 4;

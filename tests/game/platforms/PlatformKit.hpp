@@ -21,6 +21,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <functional>
 #include <memory>
@@ -40,7 +41,7 @@
 class PlatformKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
-    static constexpr int HeroLayer = 9;
+    static constexpr int HeroLayer = game::GameFacts::HeroLayer;
     static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr int ClipCount = 18;       // sounds in the shipped sound controller's list
 
