@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/TouchButtonWidget.hpp"
+#include "engine/ui/TurnPrompt.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiCanvas.hpp"
 #include "engine/ui/UiElement.hpp"
@@ -64,7 +65,7 @@ bool UiSystem::PointerDown(float x, float y, std::int64_t finger) {
         // A down without its up (a lost event): let go of the old press first.
         PointerUp(x, y, finger);
     }
-    if (overlays.IsModal()) {
+    if (OverlayShowing()) {
         TakeModal();
         fingers[finger] = Finger{nullptr, true, overlays.ControlAt(p), true};
         return true;
@@ -162,7 +163,7 @@ void UiSystem::TakeModal() {
 void UiSystem::Update() {
     RefreshServices();
     overlays.Update(context.time.unscaledDeltaTime);
-    if (overlays.IsModal()) {
+    if (OverlayShowing()) {
         TakeModal();
     } else {
         modalShown = false;
@@ -211,7 +212,7 @@ void UiSystem::RunMenuKeys() {
     if (!context.input || (!focus.Steering() && !UiFocus::Asked(*context.input))) {
         return;
     }
-    if (overlays.IsModal()) {
+    if (OverlayShowing()) {
         RunOverlayKeys(UiFocus::Read(*context.input, true));
         return;
     }
@@ -286,7 +287,7 @@ void UiSystem::RunButtonPresses() {
     }
     std::int64_t frame = context.time.frameCount;
     for (const std::string& name : context.input->TakeButtonPresses()) {
-        if (overlays.IsModal()) {
+        if (OverlayShowing()) {
             ServiceOverlays::Control control = overlays.ControlNamed(name);
             if (control != ServiceOverlays::Control::None) {
                 overlays.Activate(control);
@@ -469,6 +470,9 @@ void UiSystem::Draw(UiPainter& painter) {
         focus.Draw(painter, FocusTargets());
     }
     overlays.Draw(painter);
+    if (TurnPromptShowing()) {
+        TurnPrompt::Draw(painter);
+    }
 }
 
 void UiSystem::SyncTouchAreas() {

@@ -76,8 +76,10 @@ public:
         RefreshServices();
         return overlays;
     }
-    // A modal overlay (advert, purchase, leaderboards) covers the screen and takes every press.
-    bool OverlayShowing() { return Overlays().IsModal(); }
+    // A modal overlay (advert, purchase, leaderboards) covers the screen and takes every press; so
+    // does the prompt to turn a phone held upright back to landscape. Either holds game time still.
+    bool OverlayShowing() { return Overlays().IsModal() || TurnPromptShowing(); }
+    bool TurnPromptShowing() const { return mapping.Portrait(); }
 
     // The topmost active, interactable button under a logical point, as a press there would find it.
     UiButton* ButtonAt(Vec2 logicalPoint);
