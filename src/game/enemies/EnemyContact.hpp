@@ -101,8 +101,29 @@ public:
         }
     }
 
+    // The trigger contact of an enemy that never throws the hero back: the undying hero kills it,
+    // any other hero bleeds with a knock-back to the right; a shot goes back to the pool, its impact
+    // shows where the enemy stood, then the enemy dies.
+    template <class DieAction>
+    static void TriggerTouch(const engine::Contact& contact, PlayerController* hero,
+                             GameController* gameControl, const engine::Transform& where, DieAction&& die) {
+        if (IsHero(contact) && hero != nullptr) {
+            if (IsUnDying(*hero)) {
+                die();
+            } else {
+                Bleed(*hero, 1);
+            }
+        }
+        if (IsBullet(contact)) {
+            DeactivateBullet(contact);
+            BulletImpact(gameControl, where);
+            die();
+        }
+    }
+
 private:
     static bool IsUnDying(const PlayerController& hero);
+    static void Bleed(PlayerController& hero, int direction);
 };
 
 } // namespace game

@@ -145,18 +145,7 @@ void MudMonsterController::Crawl(float dt) {
 }
 
 void MudMonsterController::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsHero(contact) && player != nullptr) {
-        if (player->IsUnDying()) {
-            Die();
-        } else {
-            player->Bleed(1);
-        }
-    }
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-        Die();
-    }
+    EnemyContact::TriggerTouch(contact, player, gameControl, GetTransform(), [this] { Die(); });
 }
 
 void MudMonsterController::Die() {

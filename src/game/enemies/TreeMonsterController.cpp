@@ -79,18 +79,7 @@ void TreeMonsterController::OnTriggerEnter(const engine::Contact& contact) {
     if (!player) {
         player = EnemyContact::FindHero(Object());
     }
-    if (player && EnemyContact::IsHero(contact)) {
-        if (player->IsUnDying()) {
-            Die();
-        } else {
-            player->Bleed(1);
-        }
-    }
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-        Die();
-    }
+    EnemyContact::TriggerTouch(contact, player, gameControl, GetTransform(), [this] { Die(); });
 }
 
 void TreeMonsterController::TimeDelay() {
