@@ -150,7 +150,9 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     sc.version = options.version;
     sc.applicationId = config.applicationId;
     sc.products = config.products;
-    if (options.headless && !options.localServices) {
+    // A window uses the local services a player can answer, unless a script says what they answer.
+    if ((options.headless && !options.localServices) ||
+        (!options.headless && !options.serviceScript.empty())) {
         std::string error;
         auto script = ServiceScript::Parse(options.serviceScript, error);
         if (!script) {
@@ -212,10 +214,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     });
     // Also headless: it only translates events, and tests hand it window events.
     sdlInput = std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
-    sdlInput->OnResize([this](int width, int height) {
-        uiSystem->SetWindowSize(width, height);
-        NoteWindowSize(width, height);
-    });
+    sdlInput->OnResize([this](int width, int height) { FollowWindowSize(width, height); });
     sdlInput->OnToggleFullscreen([this] { ToggleFullscreen(); });
     ApplyWindowSettings();
 
@@ -270,6 +269,12 @@ void Engine::ToggleFullscreen() {
     settings.fullscreen = !settings.fullscreen;
     settings.Save(*store);
     ApplyPlayerSettings(context, settings);
+}
+
+void Engine::FollowWindowSize(int width, int height) {
+    sdlInput->SetWindowSize(width, height);
+    uiSystem->SetWindowSize(width, height);
+    NoteWindowSize(width, height);
 }
 
 void Engine::NoteWindowSize(int width, int height) {
@@ -352,7 +357,7 @@ void Engine::PumpEvents() {
 
 void Engine::TakeEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
-        quitRequested = true;
+        context.quitRequested = true;
     }
     if (e.type != SDL_POLLSENTINEL) {
         lastInputAt = WallSeconds();
@@ -444,6 +449,11 @@ void Engine::RunFrame() {
     FrameLoop::Hooks hooks;
     hooks.sampleInput = [this] {
         PumpEvents();
+        // Full screen without a window manager changes the window's size with no event to say so.
+        if (int w = 0, h = 0;
+            render->WindowSize(w, h) && (w != sdlInput->WindowWidth() || h != sdlInput->WindowHeight())) {
+            FollowWindowSize(w, h);
+        }
         ApplyInputSources();
     };
     hooks.afterUpdate = [this, serviceDelta] {
@@ -464,14 +474,14 @@ void Engine::RunFrame() {
 }
 
 void Engine::RunFrames(int count) {
-    for (int i = 0; i < count && !quitRequested; ++i) {
+    for (int i = 0; i < count && !context.quitRequested; ++i) {
         RunFrame();
     }
 }
 
 void Engine::RunSeconds(double seconds) {
     double end = context.time.unscaledTime + seconds - 1e-9;
-    while (context.time.unscaledTime < end && !quitRequested) {
+    while (context.time.unscaledTime < end && !context.quitRequested) {
         RunFrame();
     }
 }
@@ -479,7 +489,7 @@ void Engine::RunSeconds(double seconds) {
 void Engine::Run(std::optional<std::int64_t> maxFrames) {
     limiter.SetDisplayRate(render->DisplayRate());
     limiter.SetPacedByDisplay(render->PacedByDisplay());
-    while (!quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
+    while (!context.quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
         if (options.headless || !sdlStarted) {
             RunFrame();
         } else {

@@ -9,7 +9,9 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/scenes/TemplateLibrary.hpp"
+#include "engine/services/ScriptedLeaderboardService.hpp"
 #include "engine/services/ServiceScript.hpp"
+#include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
 
 #include <nlohmann/json.hpp>
@@ -34,6 +36,17 @@ std::string Launcher::Report(Engine& engine) {
                              {"wall_seconds", engine.WallSeconds()},
                              {"store", store},
                              {"assets", engine.Options().assetsDir.string()}};
+    // What the scripted leaderboards answered, so a run with auth= or score= shows its outcome.
+    if (const ScriptedLeaderboardService* boards = engine.GetServices().ScriptedLeaderboards()) {
+        nlohmann::json scores = nlohmann::json::array();
+        for (const auto& r : boards->Reports()) {
+            scores.push_back({{"board", r.boardId}, {"value", r.value}, {"accepted", r.accepted}});
+        }
+        report["leaderboards"] = {{"signedIn", boards->IsAuthenticated()},
+                                  {"signIns", boards->SignIns()},
+                                  {"refusedSignIns", boards->RefusedSignIns()},
+                                  {"scores", scores}};
+    }
     return report.dump();
 }
 

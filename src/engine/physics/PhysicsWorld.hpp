@@ -28,7 +28,9 @@ class Scene;
 //
 // Queries take a mask of layers (bit n for layer n) and see triggers unless told otherwise. They see
 // the bodies where the last step (or SyncTransforms) left them; a collider added since then is seen
-// with the fields it has now. A ray that starts inside a collider hits it at distance 0.
+// with the fields it has now. A collider whose layer changes so that it now meets a collider it
+// already overlaps makes no contact with that one until the two have come apart: only a new touch
+// begins a contact. A ray that starts inside a collider hits it at distance 0.
 class PhysicsWorld : public SceneSystem {
 public:
     static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;

@@ -122,7 +122,9 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& 
                   std::to_string(values.size()) +
                   " saved values read-only and keeping progress in memory only, nothing will be saved this run" +
                   (readProblem.empty() ? std::string() : " (reading: " + readProblem + ")"));
-        return std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, std::move(values), -1));
+        auto store = std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, std::move(values), -1));
+        store->whyNotSaving = NotSaving::Unusable;
+        return store;
     };
 
     std::error_code error;
@@ -146,7 +148,10 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& 
                   std::to_string(values.size()) +
                   " saved values but keeps its progress in memory only and saves nothing" +
                   (readProblem.empty() ? std::string() : " (reading: " + readProblem + ")"));
-        return std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, std::move(values), -1));
+        auto store =
+            std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, std::move(values), -1));
+        store->whyNotSaving = NotSaving::AnotherCopy;
+        return store;
     }
     auto release = [&] { ::close(lock); };
     ProgressDatabase::Opened opened = ProgressDatabase::Open(file);

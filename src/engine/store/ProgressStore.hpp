@@ -52,6 +52,11 @@ public:
     // The database file; empty when the store lives in memory only.
     std::filesystem::path Path() const { return path; }
     bool IsPersistent() const { return database != nullptr; }
+    // Why nothing is saved this run (or, Failing, just now), for the player to see; No while saving works.
+    enum class NotSaving { No, AnotherCopy, Unusable, Failing };
+    NotSaving WhyNotSaving() const {
+        return whyNotSaving == NotSaving::No && failing ? NotSaving::Failing : whyNotSaving;
+    }
 
 private:
     ProgressStore(Log& storeLog, std::filesystem::path file, std::unique_ptr<ProgressDatabase> opened,
@@ -67,6 +72,7 @@ private:
     std::map<std::string, int, std::less<>> unsaved; // waiting for the disk, with their latest values
     bool failing = false;                            // the last attempt to save failed
     int lock = -1;                                   // the folder's lock file, held while the store is open
+    NotSaving whyNotSaving = NotSaving::No;
 };
 
 } // namespace engine

@@ -66,6 +66,8 @@ public:
     // Places every element of every active canvas; Update, Draw and the pointer calls run it.
     void Layout();
     void Draw(UiPainter& painter);
+    // The strip that says a run saves nothing (another copy owns the data folder, or none is usable).
+    void DrawNotSavingBanner(UiPainter& painter) const;
 
     // Attaches the services whose local overlays are drawn; by default the context's.
     void SetServices(Services* value) {

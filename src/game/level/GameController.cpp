@@ -11,6 +11,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/level/AudioController.hpp"
+#include "game/level/CoinPurse.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/level/LevelAdverts.hpp"
 #include "game/level/LevelHero.hpp"
@@ -253,7 +254,7 @@ void GameController::GameOver() {
     }
     isContinue = true;
     SetShown(continueMenu, true);
-    const bool canPay = Context().store->GetInt("Coin", 0) >= ContinuePrice;
+    const bool canPay = CoinPurse::CanPay(*Context().store, ContinuePrice);
     if (buttonContinue) {
         if (auto* image = buttonContinue->GetComponent<engine::UiImage>()) {
             image->color = engine::Color(1, 1, 1, canPay ? 1.0f : DimmedOpacity);
@@ -305,7 +306,7 @@ engine::Task GameController::GameOverCo() {
 }
 
 void GameController::UseCoin() {
-    if (Context().store->GetInt("Coin", 0) < ContinuePrice) {
+    if (!CoinPurse::CanPay(*Context().store, ContinuePrice)) {
         return;
     }
     Context().log.Debug("ok");

@@ -371,12 +371,14 @@ TEST_F(ProgressStoreTest, AHeldWriteLockNeverStallsAWrite) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 1.0) << "29 writes against a held lock; each once waited a second";
     EXPECT_FALSE(store->Saving());
+    EXPECT_EQ(store->WhyNotSaving(), engine::ProgressStore::NotSaving::Failing) << "the screen says so";
     EXPECT_EQ(store->UnsavedCount(), 1u);
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     store->Flush();
     EXPECT_TRUE(store->Saving());
+    EXPECT_EQ(store->WhyNotSaving(), engine::ProgressStore::NotSaving::No);
     EXPECT_EQ(store->UnsavedCount(), 0u);
     store.reset();
     EXPECT_EQ(OpenStore()->GetInt("Coin"), 30);

@@ -527,8 +527,8 @@ TEST(Victory, FreezesTheHeroSavesStarsUnlocksReportsAndShowsTheStarsOneByOne) {
         }
         return values;
     };
-    EXPECT_EQ(reported(game::LeaderboardController::LEADERBOARD_ID_STAR), (std::vector<std::int64_t>{6}));
-    EXPECT_EQ(reported(game::LeaderboardController::LEADERBOARD_ID_LEVEL), (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(reported(std::string("fernhop.stars")), (std::vector<std::int64_t>{6}));
+    EXPECT_EQ(reported(std::string("fernhop.level")), (std::vector<std::int64_t>{5}));
 
     ASSERT_GE(rig.RunUntil([&] { return Shown(rig.control->star1); }), 0);
     EXPECT_NEAR(rig.Now() - wonAt, 0.7, 2 * Frame);
@@ -551,7 +551,7 @@ TEST(Victory, ABossWinIsCompletedReportsTheBossNumberAndWithoutStarsShowsTheButt
     EXPECT_FALSE(rig.Store().HasKey("StarLevel-2"));
     rig.Frames(2);
     ASSERT_FALSE(rig.Boards().Reports().empty());
-    EXPECT_EQ(rig.Boards().Reports().back().boardId, game::LeaderboardController::LEADERBOARD_ID_LEVEL);
+    EXPECT_EQ(rig.Boards().Reports().back().boardId, std::string("fernhop.level"));
     EXPECT_EQ(rig.Boards().Reports().back().value, -2);
 }
 

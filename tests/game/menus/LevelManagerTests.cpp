@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/ParallaxLayer.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/services/ScriptedLeaderboardService.hpp"
 #include "engine/services/Services.hpp"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -101,6 +103,8 @@ TEST_F(MapFixture, AFreshInstallShowsWorldOneWithLevelOneOpen) {
         EXPECT_FALSE(Pressable(n)) << n;
         EXPECT_TRUE(Button(n).levelLock->ActiveSelf()) << n;
         EXPECT_EQ(Button(n).Caption(), std::to_string(n));
+        ASSERT_NE(Button(n).lockText, nullptr);
+        EXPECT_EQ(Button(n).lockText->text, std::to_string(n)) << "a locked level still shows its number";
     }
     Press("Level Button 2");
     EXPECT_FALSE(map->playMenu->ActiveSelf()) << "a locked level does not open the play menu";
@@ -179,6 +183,28 @@ TEST_F(MapFixture, TheArrowsWalkTheWorldsAndRememberTheLastOne) {
     Press("Previous World");
     EXPECT_EQ(map->World(), 2);
     EXPECT_EQ(Store().GetInt("World", 0), 2);
+}
+
+// Each world's page shows that world's sky and hills.
+TEST_F(MapFixture, TheBackdropIsTheShownWorlds) {
+    Open();
+    auto themes = [&] {
+        std::set<std::string> seen;
+        for (engine::ParallaxLayer* layer : Scene().FindObjectsOfType<engine::ParallaxLayer>(true)) {
+            if (layer->sprite.starts_with("bg/")) {
+                seen.insert(layer->sprite.substr(3, layer->sprite.find('/', 3) - 3));
+            }
+        }
+        return seen;
+    };
+    EXPECT_EQ(themes(), (std::set<std::string>{"grass"}));
+    Press("Next World");
+    EXPECT_EQ(themes(), (std::set<std::string>{"desert"}));
+    Press("Next World");
+    EXPECT_EQ(themes(), (std::set<std::string>{"snow"}));
+    Press("Previous World");
+    Press("Previous World");
+    EXPECT_EQ(themes(), (std::set<std::string>{"grass"}));
 }
 
 TEST_F(MapFixture, AWorldOutsideTheMapInTheStoreShowsWorldOne) {
