@@ -58,6 +58,7 @@ void CameraFollow::Fields(engine::FieldVisitor& v) {
     v.Field("maxX", maxX);
     v.Field("minX", minX);
     v.Field("minY", minY);
+    v.Field("maxY", maxY);
 }
 
 void CameraFollow::Start() {
@@ -147,6 +148,9 @@ void CameraFollow::KeepInView(engine::Vec3 hero, float& y) const {
 void CameraFollow::ClampToBounds(float& x, float& y) const {
     if (x < minX) {
         x = minX;
+    }
+    if (y > maxY) {
+        y = maxY;
     }
     if (y <= minY) {
         y = minY;

@@ -529,6 +529,12 @@ void GameController::WinGame() {
     Context().store->SetInt("Level" + std::to_string(currentLevel + 1), 1);
 
     SetShown(winGameMenu, true);
+    // A boss pays coins, not stars: its victory shows no empty star frames.
+    for (engine::GameObject* star : {star1, star2, star3}) {
+        if (star && star->Parent()) {
+            SetShown(star->Parent(), currentLevel >= 0);
+        }
+    }
     if (auto* board = LevelScores::Instance()) {
         board->submitLevel(currentLevel);
     }

@@ -335,7 +335,7 @@ void LevelManager::PlayBoss(int k) {
     ButtonSound();
     SetShown(playMenu, true);
     if (levelName != nullptr) {
-        levelName->text = "Boss";
+        levelName->text = "Boss " + std::to_string(k);
     }
     // A level's stars do not belong on a boss's menu.
     SetShown(starBackground, false);
@@ -351,10 +351,13 @@ void LevelManager::PlayBoss(int k) {
     };
     SetShown(boxPrice, true);
     copyPicture(boxPrice, Entry(boxImage, k - 1));
-    bool second =
-        Context().store != nullptr && Context().store->GetInt("LevelBoss" + std::to_string(k), 0) == 1;
-    SetShown(boxPriceUnlock, second);
-    if (second) {
+    // Nothing writes "LevelBoss"+K in play, so the boss's own victory key, which the map's boss
+    // button already follows, also shows it beaten here.
+    const engine::ProgressStore* store = Context().store;
+    bool beaten = store != nullptr && (store->GetInt("LevelBoss" + std::to_string(k), 0) == 1 ||
+                                       store->GetInt("Boss" + std::to_string(k), 0) == 1);
+    SetShown(boxPriceUnlock, beaten);
+    if (beaten) {
         copyPicture(boxPriceUnlock, Entry(boxImageUnlocked, k - 1));
     }
     ScaleObject(playMenu);

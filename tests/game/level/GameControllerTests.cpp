@@ -515,6 +515,7 @@ TEST(Victory, FreezesTheHeroSavesStarsUnlocksReportsAndShowsTheStarsOneByOne) {
     EXPECT_EQ(rig.Store().GetInt("StarLevel5", 0), 2);
     EXPECT_EQ(rig.Store().GetInt("Level6", 0), 1);
     EXPECT_TRUE(Shown(rig.control->winGameMenu));
+    EXPECT_TRUE(Shown(rig.control->star3->Parent())) << "a level's victory keeps its star frames";
 
     rig.Frames(2);
     const auto& reports = rig.Boards().Reports();
@@ -548,6 +549,10 @@ TEST(Victory, ABossWinIsCompletedReportsTheBossNumberAndWithoutStarsShowsTheButt
     rig.control->WinGame();
     EXPECT_EQ(rig.control->levelInWingame->text, "COMPLETED");
     EXPECT_TRUE(Shown(rig.control->buttonsWin));
+    // A boss earns coins, not stars: no empty star frames stand on its victory.
+    for (engine::GameObject* star : {rig.control->star1, rig.control->star2, rig.control->star3}) {
+        EXPECT_FALSE(Shown(star->Parent())) << star->Name();
+    }
     EXPECT_FALSE(rig.Store().HasKey("StarLevel-2"));
     rig.Frames(2);
     ASSERT_FALSE(rig.Boards().Reports().empty());

@@ -238,8 +238,9 @@ TEST_P(BossGate, OpensOnlyForAStarredGateLevel) {
     Press("Boss Button " + std::to_string(k));
     EXPECT_EQ(map->playMenu->ActiveSelf(), GetParam().opens);
     if (GetParam().opens) {
-        EXPECT_EQ(Text("Screen/Play Menu/Popup/Level Name"), "Boss");
+        EXPECT_EQ(Text("Screen/Play Menu/Popup/Level Name"), "Boss " + std::to_string(k));
         EXPECT_TRUE(map->boxPrice->ActiveSelf());
+        EXPECT_FALSE(map->boxPriceUnlock->ActiveSelf()) << "not beaten yet";
         EXPECT_FALSE(map->starBackground->ActiveSelf());
         EXPECT_EQ(map->LevelLoad(), "Boss" + std::to_string(k));
     } else {
@@ -266,6 +267,16 @@ TEST_F(MapFixture, ABeatenBossShowsItsWonPictureAndTheSecondPictureFollowsItsKey
     EXPECT_TRUE(map->boxPriceUnlock->ActiveSelf());
     EXPECT_EQ(map->boxPrice->GetComponent<engine::UiImage>()->sprite,
               Find("Screen/World 1/Boss Button 1/Gate")->GetComponent<engine::UiImage>()->sprite);
+}
+
+// The boss's own victory key is the one play writes: it alone shows the boss beaten on its menu.
+TEST_F(MapFixture, TheBossesVictoryKeyShowsItBeatenOnItsMenu) {
+    Open({{"Boss2", 1}, {"Level30", 1}, {"StarLevel30", 1}, {"World", 2}});
+    Press("Boss Button 2");
+    EXPECT_EQ(Text("Screen/Play Menu/Popup/Level Name"), "Boss 2");
+    ASSERT_TRUE(map->boxPriceUnlock->ActiveSelf());
+    EXPECT_EQ(map->boxPriceUnlock->GetComponent<engine::UiImage>()->sprite,
+              Find("Screen/World 2/Boss Button 2/Gate Won")->GetComponent<engine::UiImage>()->sprite);
 }
 
 TEST_F(MapFixture, PlayWritesTheLevelAndLoadsItsScene) {
