@@ -58,6 +58,7 @@ void CameraFollow::Fields(engine::FieldVisitor& v) {
     v.Field("maxX", maxX);
     v.Field("minX", minX);
     v.Field("minY", minY);
+    v.Field("maxY", maxY);
 }
 
 void CameraFollow::Start() {
@@ -129,8 +130,9 @@ void CameraFollow::FixedUpdate() {
 }
 
 // The vertical smoothing lags a fast fall by several units: the view is pulled along so that the
-// hero's whole sprite stays inside it (the horizontal one keeps within a few tenths of him). This wins over the level's bounds: a living hero low in a pit, who
-// can still jump out from its wall, stays in view; the fall-out zone just below ends the follow.
+// hero's whole sprite stays inside it (the horizontal one keeps within a few tenths of him). This
+// wins over the level's bounds: a living hero low in a pit, who can still jump out from its wall,
+// stays in view; the fall-out zone just below ends the follow.
 void CameraFollow::KeepInView(engine::Vec3 hero, float& y) const {
     if (!camera) {
         return;
@@ -146,6 +148,9 @@ void CameraFollow::KeepInView(engine::Vec3 hero, float& y) const {
 void CameraFollow::ClampToBounds(float& x, float& y) const {
     if (x < minX) {
         x = minX;
+    }
+    if (y > maxY) {
+        y = maxY;
     }
     if (y <= minY) {
         y = minY;

@@ -31,7 +31,8 @@ public:
     float timeToZoom = 2; // s without input before zooming in
     float maxX = 0;
     float minX = -1.07f;
-    float minY = 0; // 0 stands for the default floor
+    float minY = 0;     // 0 stands for the default floor
+    float maxY = 1e6f;  // world units: the view's centre never rises above it (a boss arena's ceiling)
 
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;

@@ -77,10 +77,13 @@ void LevelEndCheck::Check(const engine::GameObject& post, engine::PlacementCheck
     }
     std::ostringstream text;
     text << "the map's right end is open: no column of tiles right of the level end (x " << column + 1
-         << " to " << width - 1 << ") is solid from the post's foot (y " << foot << ") up to the map's top row (y "
-         << height - 1 << "), so a hero who passes the post can run or fall off the end";
+         << " to " << width - 1 << ") is solid from the post's foot (y " << foot
+         << ") up to the map's top row (y " << height - 1
+         << "), so a hero who passes the post can run or fall off the end";
     if (bestColumn >= 0) {
-        text << "; the highest wall there, at x " << bestColumn << ", is open from y " << bestOpenRow;
+        // Tiled counts rows from the top: name the tiles to fill as the map editor shows them.
+        text << "; the highest wall there, at x " << bestColumn << ", is open from y " << bestOpenRow
+             << ": fill its Tiled rows 0 to " << height - 1 - bestOpenRow;
     }
     check.Problem(post, "", text.str());
 }

@@ -1,9 +1,9 @@
 #include "game/level/TerrainProbe.hpp"
 
 #include "engine/core/Scene.hpp"
-#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ChainCollider.hpp"
-#include "game/enemies/EnemyReach.hpp"
+
+#include <utility>
 
 namespace game {
 
@@ -17,7 +17,8 @@ bool Inside(const std::vector<engine::Vec2>& loop, engine::Vec2 point) {
     for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
         const engine::Vec2 a = loop[i];
         const engine::Vec2 b = loop[j];
-        if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+        if ((a.y > point.y) != (b.y > point.y) &&
+            point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
             inside = !inside;
         }
     }
@@ -41,19 +42,10 @@ TerrainProbe::TerrainProbe(const engine::Scene& scene) {
             }
             loops.push_back(std::move(loop));
         }
-        if (const auto* box = object->GetComponent<engine::BoxCollider>(); box && !box->IsTrigger()) {
-            const EnemyReach::Box b = EnemyReach::BodyBox(*object);
-            boxes.push_back({b.min, b.max});
-        }
     }
 }
 
 bool TerrainProbe::Solid(engine::Vec2 point) const {
-    for (const Box& b : boxes) {
-        if (point.x >= b.min.x && point.x <= b.max.x && point.y >= b.min.y && point.y <= b.max.y) {
-            return true;
-        }
-    }
     // Outlines nest: a hollow's edge takes back what the outline around it fills.
     int depth = 0;
     for (const Loop& loop : loops) {

@@ -10,8 +10,9 @@ class Scene;
 
 namespace game {
 
-// What a level's terrain fills, read from the outlines and boxes of its "wall" objects where they
-// are placed, without a physics world: the level check asks it about a scene nobody plays.
+// What a level's tile terrain fills, read from the outlines of its "wall" objects where they are
+// placed, without a physics world: the level check asks it about a scene nobody plays. Boxes tagged
+// "wall" do not count: bricks break, and an enemy stop only turns enemies.
 class TerrainProbe {
 public:
     explicit TerrainProbe(const engine::Scene& scene);
@@ -24,13 +25,7 @@ private:
         std::vector<engine::Vec2> points;
         bool hole = false;
     };
-    struct Box {
-        engine::Vec2 min;
-        engine::Vec2 max;
-    };
-
     std::vector<Loop> loops;
-    std::vector<Box> boxes;
 };
 
 } // namespace game

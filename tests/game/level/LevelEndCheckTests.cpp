@@ -20,7 +20,7 @@ using nlohmann::json;
 struct EndCase {
     const char* name;
     std::vector<std::string> rows;
-    const char* problem; // the start of the one problem expected after "object 'Target': ", or none
+    const char* problem;     // the start of the one problem expected after "object 'Target': ", or none
     float triggerHeight = 0; // world units; 0 keeps the shipped template's trigger
 };
 
@@ -42,17 +42,22 @@ TEST_P(LevelEnd, ThePostCatchesEveryHeroAndTheMapsRightEndIsClosed) {
             const char cell = c.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
             data.push_back(cell == '#' ? 2 : 0);
             if (cell == 'P') {
-                post = {{"id", 1}, {"name", "Target"}, {"class", "Target"}, {"point", true},
-                        {"x", x * 16 + 8},  {"y", (y + 1) * 16}};
+                post = {{"id", 1},       {"name", "Target"}, {"class", "Target"},
+                        {"point", true}, {"x", x * 16 + 8},  {"y", (y + 1) * 16}};
             }
         }
     }
     const auto tileset = engine::EngineOptions::SourceAssets() / "levels" / "tilesets" / "grass.tsj";
-    const json map = {{"type", "map"},         {"orientation", "orthogonal"}, {"width", width},
-                      {"height", height},      {"tilewidth", 16},             {"tileheight", 16},
+    const json map = {{"type", "map"},
+                      {"orientation", "orthogonal"},
+                      {"width", width},
+                      {"height", height},
+                      {"tilewidth", 16},
+                      {"tileheight", 16},
                       {"tilesets", {{{"firstgid", 1}, {"source", tileset.string()}}}},
-                      {"layers", {{{"type", "tilelayer"}, {"name", "Terrain"}, {"data", data}},
-                                  {{"type", "objectgroup"}, {"name", "Objects"}, {"objects", {post}}}}}};
+                      {"layers",
+                       {{{"type", "tilelayer"}, {"name", "Terrain"}, {"data", data}},
+                        {{"type", "objectgroup"}, {"name", "Objects"}, {"objects", {post}}}}}};
     const auto file = game.dataDir / "Level9.tmj";
     std::ofstream(file) << map.dump();
 
@@ -92,13 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "###########", "###########"},
                 "the map's right end is open: no column of tiles right of the level end (x 7 to 10) is solid "
                 "from the post's foot (y 3) up to the map's top row (y 7), so a hero who passes the post can "
-                "run or fall off the end; the highest wall there, at x 7, is open from y 3"},
+                "run or fall off the end; the highest wall there, at x 7, is open from y 3: fill its Tiled "
+                "rows 0 to 4"},
         EndCase{"AWallShortOfTheTopCanBeClimbed",
                 {"...........", "..........#", "..........#", "..........#", "......P...#", "###########",
                  "###########", "###########"},
                 "the map's right end is open: no column of tiles right of the level end (x 7 to 10) is solid "
                 "from the post's foot (y 3) up to the map's top row (y 7), so a hero who passes the post can "
-                "run or fall off the end; the highest wall there, at x 10, is open from y 7"},
+                "run or fall off the end; the highest wall there, at x 10, is open from y 7: fill its Tiled "
+                "rows 0 to 0"},
         EndCase{"AWallWithAGapAtHeadHeightIsOpen",
                 {"..........#", "..........#", "..........#", "...........", "......P...#", "###########",
                  "###########", "###########"},
@@ -111,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"AShortTriggerCanBeJumpedOver",
                 {"..........#", "..........#", "..........#", "..........#", "......P...#", "###########",
                  "###########", "###########"},
-                "the level end can be jumped over: its trigger reaches y 7, and a hero can get to y 18", 4}),
+                "the level end can be jumped over: its trigger reaches y 7, and a hero can get to y 18",
+                4}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
