@@ -68,8 +68,8 @@ const std::map<int, Route> Routes = {
     {29, {.magnet = true}},
     {30, {.boot = true}},
     // World 3, the snow world.
-    {31, {.boot = true}},
-    {32, {.boot = true}},
+    {31, {}},
+    {32, {}},
     {33, {.boot = true}},
     {34, {.boot = true}},
     {35, {}},
