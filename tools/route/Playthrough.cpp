@@ -181,12 +181,16 @@ Outcome Playthrough::Play(const std::string& inputText, const Run& run) {
         }
         if (outcome.hurtFrame < 0 && (s.dead || s.over || s.hearts < hearts)) {
             outcome.hurtFrame = s.frame;
+            outcome.hurt = s;
             if (run.stopAtHurt) {
                 break;
             }
         }
         if (s.won) {
             outcome.wonFrame = s.frame;
+            break;
+        }
+        if (run.stopAtLoss && s.over) {
             break;
         }
     }

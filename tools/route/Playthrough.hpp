@@ -46,6 +46,7 @@ struct Outcome {
     Sample last;
     // The first frame the hero lost a heart, died or the level was lost; -1 when it never happened.
     std::int64_t hurtFrame = -1;
+    Sample hurt; // the hero at hurtFrame
     std::int64_t wonFrame = -1;
     // How many of the run's waypoints the hero passed, in their order.
     int waypointsPassed = 0;
@@ -69,6 +70,7 @@ public:
     struct Run {
         std::int64_t frames = 0;
         bool stopAtHurt = true;
+        bool stopAtLoss = false; // stop once the continue offer or the game-over menu shows
         bool keepSamples = false;
         std::vector<Waypoint> via;
         float reach = 1; // units from a waypoint that count as passing it

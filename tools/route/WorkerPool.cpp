@@ -59,6 +59,7 @@ std::string EncodeJob(const std::string& text, const Playthrough::Run& run) {
     out += text;
     Put(out, run.frames);
     Put(out, static_cast<std::uint8_t>(run.stopAtHurt));
+    Put(out, static_cast<std::uint8_t>(run.stopAtLoss));
     Put(out, run.reach);
     Put(out, static_cast<std::uint32_t>(run.via.size()));
     for (const Waypoint& w : run.via) {
@@ -74,13 +75,16 @@ bool ReadJob(int fd, std::string& text, Playthrough::Run& run) {
     }
     text.resize(size);
     std::uint8_t stop = 0;
+    std::uint8_t stopAtLoss = 0;
     std::uint32_t count = 0;
     if (!ReadAll(fd, text.data(), size) || !ReadAll(fd, &run.frames, sizeof run.frames) ||
-        !ReadAll(fd, &stop, sizeof stop) || !ReadAll(fd, &run.reach, sizeof run.reach) ||
+        !ReadAll(fd, &stop, sizeof stop) || !ReadAll(fd, &stopAtLoss, sizeof stopAtLoss) ||
+        !ReadAll(fd, &run.reach, sizeof run.reach) ||
         !ReadAll(fd, &count, sizeof count)) {
         return false;
     }
     run.stopAtHurt = stop != 0;
+    run.stopAtLoss = stopAtLoss != 0;
     run.keepSamples = false;
     run.via.resize(count);
     return count == 0 || ReadAll(fd, run.via.data(), count * sizeof(Waypoint));
@@ -89,6 +93,7 @@ bool ReadJob(int fd, std::string& text, Playthrough::Run& run) {
 struct Wire {
     Sample last;
     std::int64_t hurtFrame;
+    Sample hurt;
     std::int64_t wonFrame;
     std::int32_t waypointsPassed;
 };
@@ -141,7 +146,7 @@ void WorkerPool::Serve(const LevelSetup& setup, int jobFd, int resultFd) {
         Wire wire{};
         try {
             Outcome o = level.Play(text, run);
-            wire = {o.last, o.hurtFrame, o.wonFrame, o.waypointsPassed};
+            wire = {o.last, o.hurtFrame, o.hurt, o.wonFrame, o.waypointsPassed};
         } catch (const std::exception&) {
             wire.hurtFrame = 0; // a run that cannot be played is no route
             wire.wonFrame = -1;
@@ -200,6 +205,7 @@ std::vector<Outcome> WorkerPool::PlayAll(const std::vector<std::string>& inputTe
             Outcome& o = outcomes[static_cast<std::size_t>(busy[w])];
             o.last = wire.last;
             o.hurtFrame = wire.hurtFrame;
+            o.hurt = wire.hurt;
             o.wonFrame = wire.wonFrame;
             o.waypointsPassed = wire.waypointsPassed;
             busy[w] = -1;
