@@ -92,6 +92,8 @@ void ConfigureLauncher(engine::Launcher::Hooks& hooks) {
             engine.Store().SetInt("CurrentLevel", *level);
         }
     };
+    // A level reads the shots in hand from the store when it starts.
+    hooks.recordedStoreKeys = {"Bullet"};
     hooks.afterFirstScene = [](engine::Engine& engine, const engine::CommandLine& cmd) {
         std::shared_ptr<LevelTrace> trace;
         if (!cmd.trace.empty()) {

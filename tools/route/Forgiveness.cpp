@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 namespace route {
@@ -100,10 +101,15 @@ Loss Forgiveness::LossOf(const Outcome& outcome) {
 }
 
 StageReport Forgiveness::Measure(const LevelSetup& setup, const std::string& demoText, const std::string& demoName,
-                                 const ForgivenessOptions& options) {
+                                 const ForgivenessOptions& options, WorkerPool* workers) {
     const auto started = std::chrono::steady_clock::now();
     DemoJitter demo(demoText, demoName);
-    WorkerPool pool(setup, options.jobs); // forks before this process builds an engine
+    std::unique_ptr<WorkerPool> own;
+    if (!workers) {
+        own = std::make_unique<WorkerPool>(setup, options.jobs); // forks before this process builds an engine
+        workers = own.get();
+    }
+    WorkerPool& pool = *workers;
     StageReport report;
     report.scene = setup.scene;
     report.number = setup.number;

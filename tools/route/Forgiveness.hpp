@@ -8,6 +8,8 @@
 
 namespace route {
 
+class WorkerPool;
+
 // How a stage's demo stands up to a person's timing: copies with every input moved by a random few
 // frames, and each input moved alone (see DemoJitter for what an input is).
 struct ForgivenessOptions {
@@ -64,9 +66,10 @@ class Forgiveness {
 public:
     static constexpr std::int64_t TailFrames = 600; // frames a copy may play on past its last entry
 
-    // Throws engine::InputScriptError when the demo cannot be read.
+    // Throws engine::InputScriptError when the demo cannot be read. Without a pool of the stage's workers
+    // it starts its own, `options.jobs` of them.
     static StageReport Measure(const LevelSetup& setup, const std::string& demoText, const std::string& demoName,
-                               const ForgivenessOptions& options);
+                               const ForgivenessOptions& options, WorkerPool* workers = nullptr);
     // The stage's own offset stream: the same copies for a stage whether it is measured alone or with all.
     static std::uint64_t StageSeed(std::uint64_t seed, const std::string& scene);
     static Loss LossOf(const Outcome& outcome);

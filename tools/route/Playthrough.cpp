@@ -14,7 +14,6 @@
 #include "game/bosses/Boss3.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
-#include "game/menus/LevelManager.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <unistd.h>
@@ -149,8 +148,10 @@ Outcome Playthrough::Play(const std::string& inputText, const Run& run) {
         engine.SceneNames().Add(setup.scene, setup.file);
     }
     engine.Store().SetInt("CurrentLevel", setup.number);
-    // As a player has them: the map hands every level it starts its bullets.
-    engine.Store().SetInt("Bullet", game::LevelManager::StartBullets);
+    // The values the input states it starts from (the shots in hand), as a replay in the game sets them.
+    for (const engine::InputScript::StoreValue& v : script->StoreValues()) {
+        engine.Store().SetInt(v.key, v.value);
+    }
     auto loadProblems = engine.LoadScene(setup.scene);
     if (problems.empty()) {
         problems = loadProblems;

@@ -2,6 +2,7 @@
 
 #include "WorkerPool.hpp"
 #include "engine/input/InputScript.hpp"
+#include "game/menus/LevelManager.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +65,8 @@ std::string RouteSearch::InputText(const Prefix& prefix, const std::vector<Move>
     if (std::string hash = level.LevelHash(); !hash.empty()) {
         out << "level " << hash << "\n";
     }
+    // As a player has them: the map hands every level it starts its bullets.
+    out << "store Bullet " << game::LevelManager::StartBullets << "\n";
     for (const std::string& line : prefix.lines) {
         out << line << "\n";
     }

@@ -357,8 +357,10 @@ bool WriteReadme(const std::filesystem::path& path, const std::vector<route::Sta
             }
         } else if (at >= 0 && !cells.empty() && cells[0].find_first_not_of("-: ") == std::string::npos) {
             if (added) {
-                cells.insert(cells.begin() + at, "---");
+                line += "---|";
             }
+            out << line << '\n';
+            continue;
         } else if (at >= 0 && static_cast<int>(cells.size()) >= at) {
             if (added) {
                 cells.insert(cells.begin() + at, "—");

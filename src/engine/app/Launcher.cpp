@@ -151,6 +151,12 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
     if (hooks.beforeFirstScene) {
         hooks.beforeFirstScene(engine, first);
     }
+    if (script) {
+        // The values the recording started from, over whatever this data folder holds.
+        for (const InputScript::StoreValue& v : script->StoreValues()) {
+            engine.Store().SetInt(v.key, v.value);
+        }
+    }
     std::shared_ptr<InputRecorder> recorder;
     if (!cmd->record.empty()) {
         recorder = std::make_shared<InputRecorder>();
@@ -162,6 +168,9 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
             }
         }
         recorder->Begin(engine.Context().random.SeedValue(), levelHash);
+        for (const std::string& key : hooks.recordedStoreKeys) {
+            recorder->RecordStoreValue(key, engine.Store().GetInt(key, 0));
+        }
         engine.RecordInput(recorder);
     }
     auto problems = engine.LoadScene(first);

@@ -22,6 +22,9 @@ public:
         std::function<void(Engine&)> onStart;
         // Before the first scene loads, with its name (progress the scene expects).
         std::function<void(Engine&, const std::string& scene)> beforeFirstScene;
+        // Progress keys a recording states at its start (as 'store' lines), so that its replay starts
+        // from the same values whatever store it meets.
+        std::vector<std::string> recordedStoreKeys;
         // After the first scene loads: the game adds its per-frame observers (traces, demo stops).
         std::function<void(Engine&, const CommandLine&)> afterFirstScene;
     };

@@ -1,5 +1,7 @@
 #include "engine/input/InputRecorder.hpp"
 
+#include "engine/input/InputScript.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -34,6 +36,13 @@ void InputRecorder::Begin(std::uint64_t seed, std::optional<std::string> levelHa
         text += "level " + *levelHash + "\n";
     }
     previousHeld.fill(false);
+}
+
+void InputRecorder::RecordStoreValue(const std::string& key, std::int32_t value) {
+    if (!InputScript::ValidStoreKey(key)) {
+        throw std::invalid_argument("cannot record the store key '" + key + "'");
+    }
+    text += "store " + key + " " + std::to_string(value) + "\n";
 }
 
 void InputRecorder::RecordFrame(std::int64_t frame, const Input& input) {

@@ -20,6 +20,9 @@ public:
     // Starts a new recording; any earlier one is dropped. The level hash must be 64 hex digits
     // (std::invalid_argument otherwise).
     void Begin(std::uint64_t seed, std::optional<std::string> levelHash = std::nullopt);
+    // A progress value the run starts from, written as a 'store' line; call after Begin, before the first
+    // frame. Throws std::invalid_argument for a key an input file cannot hold.
+    void RecordStoreValue(const std::string& key, std::int32_t value);
     // Call once per frame, after Input::BeginFrame. Throws std::invalid_argument for a button name
     // the file cannot hold (empty, with '#', a line break or surrounding spaces).
     void RecordFrame(std::int64_t frame, const Input& input);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +15,7 @@ constexpr std::string_view headerLine = "fernhop-input 1";
 constexpr std::size_t levelHashLength = 64;   // hex digits of a SHA-256
 constexpr std::int64_t maxFrame = 1000000000; // frames; over six months at 60 a second, and far from overflow
 constexpr std::size_t maxQuoted = 60;         // characters of a file's text repeated in an error
+constexpr std::size_t maxStoreKey = 64;       // characters of a progress key
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -62,6 +65,20 @@ std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+// A signed 32-bit number: an optional minus, then digits.
+std::optional<std::int32_t> StoreNumber(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    auto magnitude = ParseNumber<std::int64_t>(negative ? text.substr(1) : text);
+    if (!magnitude) {
+        return std::nullopt;
+    }
+    const std::int64_t value = negative ? -*magnitude : *magnitude;
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 } // namespace
 
 InputScript InputScript::Parse(std::string_view text, std::string fileName) {
@@ -94,6 +111,33 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
         std::string_view rest = raw.substr(0, raw.find('#'));
         std::string_view first = NextWord(rest);
         if (first.empty()) {
+            continue;
+        }
+
+        if (first == "store") {
+            if (!script.entries.empty()) {
+                fail(lineNumber, "'store' must come before the first entry");
+            }
+            std::string_view key = NextWord(rest);
+            std::string_view value = NextWord(rest);
+            if (key.empty() || value.empty() || !rest.empty()) {
+                fail(lineNumber, "'store' needs a key and a value, as in 'store Bullet 3'");
+            }
+            if (!ValidStoreKey(key)) {
+                fail(lineNumber, "the store key " + Quoted(key) + " is not 1 to " + std::to_string(maxStoreKey) +
+                                     " letters, digits, '.' or '_'");
+            }
+            auto number = StoreNumber(value);
+            if (!number) {
+                fail(lineNumber, "the value " + Quoted(value) + " of " + Quoted(key) +
+                                     " is not a signed 32-bit number");
+            }
+            for (const StoreValue& earlier : script.storeValues) {
+                if (earlier.key == key) {
+                    fail(lineNumber, "a second 'store' line for " + Quoted(key));
+                }
+            }
+            script.storeValues.push_back({std::string(key), *number, lineNumber});
             continue;
         }
 
@@ -141,7 +185,7 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
         entry.line = lineNumber;
         auto frame = ParseNumber<std::int64_t>(first);
         if (!frame) {
-            fail(lineNumber, "expected a frame number, 'seed' or 'level', found " + Quoted(first));
+            fail(lineNumber, "expected a frame number, 'seed', 'level' or 'store', found " + Quoted(first));
         }
         if (*frame > maxFrame) {
             fail(lineNumber, "frame " + std::to_string(*frame) +
@@ -186,6 +230,12 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
         script.entries.push_back(std::move(entry));
     }
     return script;
+}
+
+bool InputScript::ValidStoreKey(std::string_view key) {
+    return !key.empty() && key.size() <= maxStoreKey && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+    });
 }
 
 InputScript InputScript::Load(const std::filesystem::path& path) {

@@ -18,6 +18,7 @@ namespace engine {
 //   fernhop-input 1
 //   seed 42
 //   level <sha-256 of the level file>
+//   store Bullet 3     # a progress value the run starts from
 //   0 touch.right down
 //   30 key.up down   # jump
 //   31 key.up up
@@ -34,10 +35,19 @@ public:
         bool down = false;
         int line = 0;
     };
+    // A progress-store value set before the run starts, so the replay does not depend on the store
+    // it meets.
+    struct StoreValue {
+        std::string key;
+        std::int32_t value = 0;
+        int line = 0;
+    };
 
     // Both throw InputScriptError naming the file and the line at fault.
     static InputScript Parse(std::string_view text, std::string fileName);
     static InputScript Load(const std::filesystem::path& path);
+    // Letters, digits, '.' and '_', at most 64 of them: a key a 'store' line may name.
+    static bool ValidStoreKey(std::string_view key);
 
     std::uint64_t seed() const { return seedValue; }
     bool HasSeed() const { return hasSeed; }
@@ -46,6 +56,7 @@ public:
     // -1 when the file holds no entries.
     std::int64_t lastFrame() const { return entries.empty() ? -1 : entries.back().frame; }
     const std::vector<Entry>& Entries() const { return entries; }
+    const std::vector<StoreValue>& StoreValues() const { return storeValues; }
     const std::string& FileName() const { return file; }
 
     // Feeds this frame's entries into the input, in file order; call before Input::BeginFrame.
@@ -59,6 +70,7 @@ private:
     bool hasSeed = false;
     std::optional<std::string> level;
     std::vector<Entry> entries;
+    std::vector<StoreValue> storeValues;
 };
 
 } // namespace engine

@@ -110,9 +110,22 @@ TEST(InputRecorder, WritesOnlyChanges) {
     EXPECT_EQ(recorder.Text(), "fernhop-input 1\nseed 1\n2 key.left down\n5 key.left up\n");
 }
 
+TEST(InputRecorder, StatesTheStoreValuesTheRunStartsFromAndReadsThemBack) {
+    InputRecorder recorder;
+    recorder.Begin(1);
+    recorder.RecordStoreValue("Bullet", 3);
+    recorder.RecordStoreValue("Coin", -7);
+    InputScript script = InputScript::Parse(recorder.Text(), "recorded");
+    ASSERT_EQ(script.StoreValues().size(), 2u);
+    EXPECT_EQ(script.StoreValues()[0].key, "Bullet");
+    EXPECT_EQ(script.StoreValues()[0].value, 3);
+    EXPECT_EQ(script.StoreValues()[1].value, -7);
+}
+
 TEST(InputRecorder, RefusesWhatTheFileCannotHold) {
     InputRecorder recorder;
     EXPECT_THROW(recorder.Begin(1, "not a hash"), std::invalid_argument);
+    EXPECT_THROW(recorder.RecordStoreValue("Two words", 1), std::invalid_argument);
     for (std::string name : {"", "Menu # 2", " Padded", "Two\nLines"}) {
         Input input;
         input.PressButton(name);

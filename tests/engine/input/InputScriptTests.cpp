@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -38,6 +39,22 @@ TEST(InputScript, ReadsHeaderEntriesCommentsAndBlankLines) {
     EXPECT_TRUE(script.Entries()[0].down);
     EXPECT_EQ(script.Entries()[0].line, 6);
     EXPECT_EQ(script.Entries()[3].button, "Next Level Button");
+}
+
+TEST(InputScript, StoreLinesStateTheValuesARunStartsFrom) {
+    InputScript script = InputScript::Parse("fernhop-input 1\nseed 1\n"
+                                            "store Bullet 3   # the map's three\n"
+                                            "store Settings.left_handed -2147483648\n"
+                                            "store Coin 2147483647\n"
+                                            "0 key.right down\n",
+                                            "demo.input");
+    ASSERT_EQ(script.StoreValues().size(), 3u);
+    EXPECT_EQ(script.StoreValues()[0].key, "Bullet");
+    EXPECT_EQ(script.StoreValues()[0].value, 3);
+    EXPECT_EQ(script.StoreValues()[0].line, 3);
+    EXPECT_EQ(script.StoreValues()[1].value, INT32_MIN);
+    EXPECT_EQ(script.StoreValues()[2].value, INT32_MAX);
+    EXPECT_EQ(script.Entries().size(), 1u);
 }
 
 TEST(InputScript, HeaderOnlyFileHasNoSeedHashOrEntries) {
@@ -136,6 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"hash not hex", ok + "level " + std::string(64, 'g') + "\n", 2, "64 hex digits"},
         BadScript{"header after entries", ok + "0 key.up down\nseed 3\n", 3, "before the first entry"},
         BadScript{"unknown control", ok + "\n4 key.tab down\n", 3, "unknown control 'key.tab'"},
+        BadScript{"store after entries", ok + "0 key.up down\nstore Bullet 3\n", 3, "before the first entry"},
+        BadScript{"store without value", ok + "store Bullet\n", 2, "a key and a value"},
+        BadScript{"store with extra words", ok + "store Bullet 3 4\n", 2, "a key and a value"},
+        BadScript{"store key with odd characters", ok + "store Bul-let 3\n", 2, "store key 'Bul-let'"},
+        BadScript{"store key too long", ok + "store " + std::string(65, 'k') + " 3\n", 2, "store key"},
+        BadScript{"store value not a number", ok + "store Bullet three\n", 2, "signed 32-bit"},
+        BadScript{"store value past 32 bits", ok + "store Bullet 2147483648\n", 2, "signed 32-bit"},
+        BadScript{"store value below 32 bits", ok + "store Bullet -2147483649\n", 2, "signed 32-bit"},
+        BadScript{"store value a lone minus", ok + "store Bullet -\n", 2, "signed 32-bit"},
+        BadScript{"store key twice", ok + "store Bullet 3\nstore Bullet 4\n", 3, "second 'store' line for 'Bullet'"},
         BadScript{"bad frame", ok + "x1 key.up down\n", 2, "frame number"},
         BadScript{"negative frame", ok + "-1 key.up down\n", 2, "frame number"},
         BadScript{"decreasing frame", ok + "10 key.up down\n9 key.up up\n", 3, "backwards"},

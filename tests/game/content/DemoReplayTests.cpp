@@ -163,10 +163,16 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
         options.seed = script->seed();
     }
     engine::Engine engine(options);
-    // The level map writes the chosen level before it loads the scene, and hands every level three
-    // bullets.
+    // The level map writes the chosen level before it loads the scene; the demo states the rest of what
+    // it starts from (the bullets the map hands every level), so it replays from any data folder.
     engine.Store().SetInt("CurrentLevel", demo.number);
-    engine.Store().SetInt("Bullet", game::LevelManager::StartBullets);
+    const auto& values = script->StoreValues();
+    auto bullets = std::find_if(values.begin(), values.end(), [](const auto& v) { return v.key == "Bullet"; });
+    ASSERT_NE(bullets, values.end()) << demo.input << " does not state the bullets it starts with (store Bullet N)";
+    EXPECT_EQ(bullets->value, game::LevelManager::StartBullets) << demo.input << ": as the level map hands them";
+    for (const auto& v : values) {
+        engine.Store().SetInt(v.key, v.value);
+    }
     if (demo.number > 0) {
         // The map writes the world whose page the level was chosen on.
         engine.Store().SetInt("World", (demo.number - 1) / LevelsPerWorld + 1);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct ShiftCase {
     std::vector<std::int64_t> offsets;
     std::string expected;
 };
+
+void PrintTo(const ShiftCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DemoJitterShifts : public ::testing::TestWithParam<ShiftCase> {};
 
@@ -108,6 +113,10 @@ struct DemoCase {
     std::vector<std::int64_t> criticalFrames; // inputs that lose when moved alone
 };
 
+void PrintTo(const DemoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Forgiveness : public ::testing::TestWithParam<DemoCase> {};
 
 TEST_P(Forgiveness, MeasuresTheWinFractionAndTheCriticalInputs) {
@@ -169,6 +178,10 @@ struct FloorCase {
     std::vector<std::pair<int, double>> stages; // level number, win fraction
     std::vector<std::string> failuresContaining;
 };
+
+void PrintTo(const FloorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Floors : public ::testing::TestWithParam<FloorCase> {};
 
