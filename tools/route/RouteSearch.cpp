@@ -1,5 +1,6 @@
 #include "RouteSearch.hpp"
 
+#include "DemoJitter.hpp"
 #include "WorkerPool.hpp"
 #include "engine/input/InputScript.hpp"
 #include "game/menus/LevelManager.hpp"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <span>
@@ -28,6 +30,7 @@ constexpr int MaxBacktracks = 6;           // attempts at one dead end before th
 constexpr int MaxTotalBacktracks = 60;     // dead ends in one search before it gives up
 constexpr int MaxBeamWidth = 128;          // plans kept while a dead end is searched around
 constexpr int WideningSteps = 10;          // steps past a dead end the widened beam is kept
+constexpr int JitterTried = 2;             // times the beam's width of plans whose survival is measured
 
 // Right first, so among equal scores the plan that runs on wins.
 const Move Moves[] = {{1, false}, {1, true}, {0, false}, {0, true}, {-1, false}, {-1, true}};
@@ -95,6 +98,54 @@ std::string RouteSearch::InputText(const Prefix& prefix, const std::vector<Move>
         frame += options.chunkFrames;
     }
     return out.str();
+}
+
+std::vector<double> RouteSearch::Survival(const Prefix& prefix, const std::vector<std::vector<Move>>& plans,
+                                          const Playthrough::Run& run, std::int64_t& runs) {
+    std::vector<double> survival(plans.size(), 1);
+    if (options.jitterCopies <= 0 || plans.empty()) {
+        return survival;
+    }
+    const auto span = static_cast<std::uint64_t>(2 * options.jitterFrames + 1);
+    std::vector<std::string> texts;
+    for (const std::vector<Move>& moves : plans) {
+        DemoJitter demo(InputText(prefix, moves), "plan");
+        std::int64_t movedFrom = prefix.frame;
+        if (options.jitterMoves > 0 && moves.size() > static_cast<std::size_t>(options.jitterMoves)) {
+            movedFrom += static_cast<std::int64_t>(moves.size() - static_cast<std::size_t>(options.jitterMoves)) *
+                         options.chunkFrames;
+        }
+        for (int c = 0; c < options.jitterCopies; ++c) {
+            std::vector<std::int64_t> offsets(demo.Units().size(), 0);
+            for (std::size_t u = 0; u < offsets.size(); ++u) {
+                const DemoJitter::Unit& unit = demo.Units()[u];
+                if (unit.frame < movedFrom) {
+                    continue; // the kept start of the input stays as it is
+                }
+                // An input keeps its offset in a copy as the plan grows, so a plan's copies are the same
+                // people from step to step: the first is late throughout, the second early.
+                std::uint64_t state = static_cast<std::uint64_t>(c) * 0x9e3779b97f4a7c15ULL ^
+                                      static_cast<std::uint64_t>(unit.frame) * 0xbf58476d1ce4e5b9ULL ^
+                                      std::hash<std::string>{}(unit.what);
+                offsets[u] = c == 0   ? options.jitterFrames
+                             : c == 1 ? -options.jitterFrames
+                                      : static_cast<std::int64_t>(DemoJitter::NextRandom(state) % span) -
+                                            options.jitterFrames;
+            }
+            texts.push_back(demo.Shifted(offsets));
+        }
+    }
+    std::vector<Outcome> outcomes = pool->PlayAll(texts, run);
+    runs += static_cast<std::int64_t>(texts.size());
+    const auto copies = static_cast<std::size_t>(options.jitterCopies);
+    for (std::size_t p = 0; p < plans.size(); ++p) {
+        std::size_t alive = 0;
+        for (std::size_t c = 0; c < copies; ++c) {
+            alive += outcomes[p * copies + c].Hurt() ? 0 : 1;
+        }
+        survival[p] = static_cast<double>(alive) / static_cast<double>(copies);
+    }
+    return survival;
 }
 
 double RouteSearch::Score(const Sample& s, int waypointsPassed) const {
@@ -211,6 +262,22 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
         }
         std::stable_sort(beam.begin(), beam.end(),
                          [](const Plan& a, const Plan& b) { return a.score > b.score; });
+        if (options.jitterCopies > 0) {
+            // Only the plans that could make the beam are tried; the rest are dropped.
+            if (static_cast<int>(beam.size()) > width * JitterTried) {
+                beam.resize(static_cast<std::size_t>(width * JitterTried));
+            }
+            std::vector<std::vector<Move>> tried;
+            for (const Plan& plan : beam) {
+                tried.push_back(plan.moves);
+            }
+            const std::vector<double> survival = Survival(prefix, tried, run, result.runs);
+            for (std::size_t i = 0; i < beam.size(); ++i) {
+                beam[i].score -= options.fragileWeight * (1 - survival[i]);
+            }
+            std::stable_sort(beam.begin(), beam.end(),
+                             [](const Plan& a, const Plan& b) { return a.score > b.score; });
+        }
         if (static_cast<int>(beam.size()) > width) {
             beam.resize(static_cast<std::size_t>(width));
         }
@@ -244,7 +311,6 @@ SearchResult RouteSearch::Search(const Prefix& prefix) {
 }
 
 Prefix RouteSearch::RepairPoint(const std::string& oldInputText, std::int64_t backoffFrames) {
-    engine::InputScript old = engine::InputScript::Parse(oldInputText, "repaired input");
     Playthrough::Run run;
     run.frames = options.maxFrames;
     run.stopAtHurt = true;
@@ -281,8 +347,13 @@ Prefix RouteSearch::RepairPoint(const std::string& oldInputText, std::int64_t ba
             break;
         }
     }
+    return PrefixBefore(oldInputText, failed - backoffFrames);
+}
+
+Prefix RouteSearch::PrefixBefore(const std::string& oldInputText, std::int64_t frame) {
+    engine::InputScript old = engine::InputScript::Parse(oldInputText, "repaired input");
     Prefix prefix;
-    prefix.frame = std::max<std::int64_t>(0, failed - backoffFrames);
+    prefix.frame = std::max<std::int64_t>(0, frame);
     std::vector<std::string> fileLines;
     std::istringstream lines(oldInputText);
     for (std::string line; std::getline(lines, line);) {

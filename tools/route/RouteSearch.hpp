@@ -37,6 +37,15 @@ struct SearchOptions {
     double waypointReach = 1; // units from a waypoint that count as passing it
     std::vector<Waypoint> via;
     int jobs = 1; // worker processes playing candidates
+    // A person times a press a few frames early or late. The best plans of each step are played again
+    // as copies with their inputs moved, and a plan loses score for each copy that does not survive, so
+    // a route that waits on safe ground for a platform to come round beats one that needs an exact frame.
+    // Copies of a plan are the same from step to step (an input keeps its offset), so a press that puts a
+    // late player out of step with a platform shows when he falls, seconds later.
+    int jitterCopies = 0;      // moved copies per plan; 0: plans are not tried so
+    int jitterFrames = 3;      // frames the inputs move, either way
+    int jitterMoves = 0;       // only the inputs of this many newest moves move; 0: every input
+    double fragileWeight = 20; // score (level units) a plan loses when none of its moved copies survive
 };
 
 // What the search reports after each step, for a progress line.
@@ -83,6 +92,17 @@ public:
     // is never hurt and does not win, before the last frame it made progress), or before it first runs
     // past a waypoint it missed, less `backoffFrames`.
     Prefix RepairPoint(const std::string& oldInputText, std::int64_t backoffFrames);
+
+    // The entries of an input before `frame`, and the keys they leave held: where a search goes on from.
+    static Prefix PrefixBefore(const std::string& inputText, std::int64_t frame);
+
+    // The fraction of each plan's moved copies that survive as far as the plan did.
+    std::vector<double> Survival(const Prefix& prefix, const std::vector<std::vector<Move>>& plans,
+                                 const Playthrough::Run& run, std::int64_t& runs);
+
+    WorkerPool& Pool() { return *pool; }
+    // A forgiveness repair searches again under more pressure to survive the moved copies.
+    SearchOptions& Options() { return options; }
 
     // The input file for a prefix followed by one move per chunk.
     std::string InputText(const Prefix& prefix, const std::vector<Move>& moves) const;

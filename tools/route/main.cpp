@@ -1,5 +1,6 @@
 // fernhop_route: finds an input that wins a level, or repairs one that stopped winning after an edit,
 // by searching the deterministic headless game. See README.md, "Level demos by search".
+#include "Forgiveness.hpp"
 #include "RouteSearch.hpp"
 
 #include "engine/input/InputScriptError.hpp"
@@ -22,6 +23,11 @@ constexpr double DefaultBackoff = 2;      // s before the failure a repair searc
 constexpr int RepairTries = 4;            // repairs from further and further back, then from the start
 constexpr int DefaultJobs = 4;            // worker processes
 constexpr double DefaultMaxSeconds = 120; // s of play the search may use
+constexpr int DefaultJitterCopies = 4;    // moved copies of each of the best plans per step
+constexpr double DefaultForgiving = 0.8;  // fraction of whole-demo copies at ±3 frames that must win
+constexpr int DefaultForgivingCopies = 20;
+constexpr int DefaultForgivingRepairs = 4; // searches again from before a critical input
+constexpr double ForgivingBackoff = 1;     // s before a critical input a repair starts from
 
 const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
   --scene NAME        the level (Level4) as the game names it
@@ -45,6 +51,15 @@ const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
   --max-seconds S     give up after S seconds of play (default 120)
   --seed N            the run's random seed (default 1)
   --jobs N            worker processes (default 4)
+  --jitter-copies N   each step, the best plans are played again as N copies with their inputs moved
+                      by up to --jitter frames (the first late, the second early, the rest at random);
+                      plans lose score for the copies that do not survive (default 4, 0: off);
+                      --jitter F (default 3), --jitter-moves M (only the newest M moves' inputs move;
+                      default 0: all), --fragile-weight W (score lost when no copy survives, default 20)
+  --forgiving F       once a route wins, measure its whole demo at ±3 frames and search again from
+                      before its most critical input while fewer than F of the copies win
+                      (default 0.8, 0: off); --forgiving-copies N (default 20), --forgiving-repairs N
+                      (default 4)
   --quiet             no progress lines
 )";
 
@@ -113,6 +128,69 @@ std::string Annotate(const std::string& text, std::size_t keptLines, const route
     return out.str();
 }
 
+route::StageReport Measure(route::Playthrough& level, route::RouteSearch& search, const std::string& text,
+                           int copies, bool singles) {
+    route::ForgivenessOptions measure;
+    measure.copies = copies;
+    measure.jitter = 3; // the floors' timing: a person on a phone, about 50 ms either way
+    measure.singleShift = singles ? measure.jitter : 0;
+    return route::Forgiveness::Measure(level.Setup(), text, "route", measure, &search.Pool());
+}
+
+// Whole-demo copies at ±3 frames decide between routes: while too few of them win, the route is searched
+// again from a little before its earliest least tolerant input, and the better of the two is kept.
+void MakeForgiving(route::Playthrough& level, route::RouteSearch& search, route::SearchResult& found,
+                   route::Prefix& kept, double target, int copies, int repairs) {
+    route::StageReport best = Measure(level, search, found.inputText, copies, true);
+    std::fprintf(stderr, "forgiveness: %d of %d copies win (%.2f), %d of %zu inputs lose when moved by 1\n",
+                 best.wins, best.copies, best.WinFraction(), best.CriticalAt(1), best.inputs);
+    std::vector<std::int64_t> tried; // critical frames a repair started before
+    for (int attempt = 0; attempt < repairs && best.WinFraction() < target; ++attempt) {
+        // The earliest critical input not yet repaired from: what comes after it is searched again anyway.
+        const route::CriticalInput* worst = nullptr;
+        for (const route::CriticalInput& c : best.critical) {
+            if (c.frame >= kept.frame && std::find(tried.begin(), tried.end(), c.frame) == tried.end() &&
+                c.tolerance < 3) {
+                worst = &c;
+                break;
+            }
+        }
+        std::int64_t at = kept.frame;
+        if (worst) {
+            at = worst->frame;
+        } else if (!best.losses.empty()) {
+            at = std::min_element(best.losses.begin(), best.losses.end(), [](const auto& a, const auto& b) {
+                     return a.frame < b.frame;
+                 })->frame;
+        }
+        tried.push_back(at);
+        const std::int64_t from = at - static_cast<std::int64_t>(ForgivingBackoff * 60);
+        route::Prefix prefix = route::RouteSearch::PrefixBefore(found.inputText, std::max(from, kept.frame));
+        // Each repair weighs a lost copy more and plays more copies, or the search would find the same route.
+        route::SearchOptions& options = search.Options();
+        options.fragileWeight *= 2;
+        options.jitterCopies = std::max(options.jitterCopies, 2) + 2;
+        std::fprintf(stderr,
+                     "forgiveness: searching again from %.2f s, before the input at %.2f s (%s), %d copies "
+                     "per plan, weight %.0f\n",
+                     static_cast<double>(prefix.frame) / 60.0, static_cast<double>(at) / 60.0,
+                     worst ? worst->what.c_str() : "the first loss", options.jitterCopies, options.fragileWeight);
+        route::SearchResult again = search.Search(prefix);
+        if (!again.won) {
+            continue;
+        }
+        route::StageReport report = Measure(level, search, again.inputText, copies, true);
+        std::fprintf(stderr, "forgiveness: that route wins %d of %d copies (%.2f)\n", report.wins, report.copies,
+                     report.WinFraction());
+        if (report.WinFraction() > best.WinFraction()) {
+            best = report;
+            again.runs += found.runs;
+            found = again;
+            kept.lines = prefix.lines.size() < kept.lines.size() ? prefix.lines : kept.lines;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +204,10 @@ int main(int argc, char** argv) {
     double backoff = DefaultBackoff;
     bool quiet = false;
     std::optional<int> number;
+    options.jitterCopies = DefaultJitterCopies;
+    double forgiving = DefaultForgiving;
+    int forgivingCopies = DefaultForgivingCopies;
+    int forgivingRepairs = DefaultForgivingRepairs;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -193,6 +275,20 @@ int main(int argc, char** argv) {
             options.maxFrames = static_cast<std::int64_t>(seconds * 60);
         } else if (a == "--seed") {
             ok = ParseNumber(v, setup.seed);
+        } else if (a == "--jitter-copies") {
+            ok = ParseNumber(v, options.jitterCopies) && options.jitterCopies >= 0 && options.jitterCopies <= 100;
+        } else if (a == "--jitter") {
+            ok = ParseNumber(v, options.jitterFrames) && options.jitterFrames >= 0 && options.jitterFrames <= 60;
+        } else if (a == "--jitter-moves") {
+            ok = ParseNumber(v, options.jitterMoves) && options.jitterMoves >= 0 && options.jitterMoves <= 1000;
+        } else if (a == "--fragile-weight") {
+            ok = ParseNumber(v, options.fragileWeight) && options.fragileWeight >= 0;
+        } else if (a == "--forgiving") {
+            ok = ParseNumber(v, forgiving) && forgiving >= 0 && forgiving <= 1;
+        } else if (a == "--forgiving-copies") {
+            ok = ParseNumber(v, forgivingCopies) && forgivingCopies > 0 && forgivingCopies <= 10000;
+        } else if (a == "--forgiving-repairs") {
+            ok = ParseNumber(v, forgivingRepairs) && forgivingRepairs >= 0 && forgivingRepairs <= 100;
         } else if (a == "--jobs") {
             ok = ParseNumber(v, options.jobs) && options.jobs > 0 && options.jobs <= 64;
         } else {
@@ -256,6 +352,9 @@ int main(int argc, char** argv) {
         if (!found.won) {
             std::fprintf(stderr, "no winning route found (%lld runs)\n", static_cast<long long>(found.runs));
             return 1;
+        }
+        if (forgiving > 0) {
+            MakeForgiving(level, search, found, prefix, forgiving, forgivingCopies, forgivingRepairs);
         }
         std::ofstream file(out, std::ios::binary);
         file << Annotate(found.inputText, prefix.lines.size(), found.outcome);

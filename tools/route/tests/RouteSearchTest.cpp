@@ -114,6 +114,31 @@ TEST(RouteSearch, RepairStartsBeforeTheOldInputRunsPastAWaypointItMisses) {
     EXPECT_LE(search.RepairPoint(old, 0).frame, passedAt);
 }
 
+// A plan that jumps the pit on the first frame that clears it loses its early copies; one with frames to
+// spare keeps them all, so the search can tell the two apart.
+TEST(RouteSearch, SurvivalTellsAPlanOnItsLastFrameFromOneWithSlack) {
+    route::Playthrough level(Fixture());
+    route::SearchOptions options = Quick();
+    options.chunkFrames = 15;
+    options.jitterCopies = 4;
+    route::RouteSearch search(level, options);
+    const route::Move run{1, false};
+    const route::Move jump{1, true};
+    const std::vector<route::Move> onTheEdge = {run, run, run, jump, run, run, run, run}; // jumps at 45
+    const std::vector<route::Move> withSlack = {run, run, run, run, jump, run, run, run}; // jumps at 60
+    route::Playthrough::Run play;
+    play.frames = 130; // past the pit, short of the mushroom
+    std::int64_t runs = 0;
+    const std::vector<double> survival = search.Survival({}, {onTheEdge, withSlack}, play, runs);
+    ASSERT_EQ(survival.size(), 2u);
+    EXPECT_LE(survival[0], 0.75);
+    EXPECT_EQ(survival[1], 1.0);
+    EXPECT_EQ(runs, 8);
+    for (const auto& moves : {onTheEdge, withSlack}) {
+        EXPECT_FALSE(level.Play(search.InputText({}, moves), play).Hurt()) << "each wins as written";
+    }
+}
+
 // In a boss arena the search may shoot, and is scored by the hits the boss has taken: a short search of
 // the third arena has the hero pick up the packs by the door and land shots on the approaching yeti,
 // where a score by progress to the right would run him into the far wall.
