@@ -45,6 +45,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dependency scan cannot see them: they are declared by hand.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libcurl4 (>= 7.74.0)")
 set(CPACK_STRIP_FILES ON)
+if(FERNHOP_DEB_ARCH)
+  # A cross build (cmake/arm64-linux-gnu.toolchain.cmake): the package is for the target, and its
+  # library dependencies are read with the target's own objdump.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${FERNHOP_DEB_ARCH})
+endif()
 include(CPack)
 
 # An install into a fresh prefix, then a level run headless from there (tests/install/).
@@ -52,4 +57,18 @@ if(FERNHOP_TESTS AND FERNHOP_ASSETS)
   add_test(NAME InstallTree.RunsALevelFromTheInstalledAssets
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test
                    -P ${PROJECT_SOURCE_DIR}/tests/install/InstallAndRun.cmake)
+endif()
+
+# What software centres read (on a phone: touch, the smallest screen) must validate, warnings included.
+if(FERNHOP_TESTS)
+  find_program(FERNHOP_APPSTREAMCLI appstreamcli)
+  set(metainfo ${PROJECT_BINARY_DIR}/packaging/${FERNHOP_APP_ID}.metainfo.xml)
+  if(FERNHOP_APPSTREAMCLI)
+    add_test(NAME AppStream.MetadataValidates
+             COMMAND ${FERNHOP_APPSTREAMCLI} validate --no-net --pedantic ${metainfo})
+  else()
+    add_test(NAME AppStream.MetadataValidates
+             COMMAND ${CMAKE_COMMAND} -E echo "appstreamcli is missing: run scripts/setup (package appstream)")
+    set_tests_properties(AppStream.MetadataValidates PROPERTIES WILL_FAIL ON)
+  endif()
 endif()

@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::InputScript script = engine::InputScript::Parse(fuzzkit::Text(data, size), "fuzz.input");
         engine::Input input;
         script.Apply(script.lastFrame(), input);
+        static_cast<void>(script.FrameTime(script.lastFrame()));
     } catch (const engine::InputScriptError&) {
     }
     return 0;

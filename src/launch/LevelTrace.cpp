@@ -4,8 +4,17 @@
 #include "engine/core/Scene.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/services/LocalLeaderboardService.hpp"
+#include "engine/services/ScriptedLeaderboardService.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/ui/UiButton.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/menus/LevelManager.hpp"
+#include "game/menus/SettingsPanel.hpp"
+#include "game/menus/ShopManager.hpp"
+#include "game/menus/UpdatePopup.hpp"
 #include "game/player/PlayerController.hpp"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +27,67 @@ LevelTrace::~LevelTrace() {
     if (out) {
         std::fclose(out);
     }
+}
+
+namespace {
+
+bool Showing(const engine::GameObject* o) {
+    return o != nullptr && o->ActiveInHierarchy();
+}
+
+std::string_view OverlayName(engine::ServiceOverlays::Modal modal) {
+    switch (modal) {
+    case engine::ServiceOverlays::Modal::Interstitial:
+        return "interstitial";
+    case engine::ServiceOverlays::Modal::RewardedVideo:
+        return "rewarded video";
+    case engine::ServiceOverlays::Modal::Purchase:
+        return "purchase";
+    case engine::ServiceOverlays::Modal::Leaderboard:
+        return "leaderboard";
+    case engine::ServiceOverlays::Modal::None:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+// The front end's open panels: the map with its world and play menu, the shop, the settings, the
+// leaderboard screen, the update prompt and any service screen over the game, with its focus.
+nlohmann::json LevelTrace::Panels(engine::Engine& engine, engine::Scene* scene) {
+    using nlohmann::json;
+    json panels = json::object();
+    if (scene == nullptr) {
+        return panels;
+    }
+    if (LevelManager* map = scene->FindObjectOfType<LevelManager>()) {
+        panels["map"] = {{"world", map->World()}, {"playMenu", Showing(map->playMenu)}};
+    }
+    if (ShopManager* shop = scene->FindObjectOfType<ShopManager>()) {
+        panels["shop"] = Showing(shop->shopMenu);
+    }
+    bool settings = false;
+    for (SettingsPanel* s : scene->FindObjectsOfType<SettingsPanel>()) {
+        settings = settings || Showing(s->panel);
+    }
+    panels["settings"] = settings;
+    if (UpdatePopup* update = scene->FindObjectOfType<UpdatePopup>()) {
+        panels["update"] = Showing(update->panelupdate);
+    }
+    engine::Services& services = engine.GetServices();
+    const bool boardsOpen =
+        services.LocalLeaderboards() != nullptr ? services.LocalLeaderboards()->IsScreenOpen() : false;
+    panels["leaderboard"] = boardsOpen;
+    if (const auto* scripted = services.ScriptedLeaderboards()) {
+        panels["leaderboardScreens"] = scripted->ScreensShown();
+    }
+    if (engine.Ui() != nullptr && engine.Ui()->Overlays().IsModal()) {
+        const engine::ServiceOverlays& overlays = engine.Ui()->Overlays();
+        panels["overlay"] = {{"kind", OverlayName(overlays.Current())},
+                             {"focus", engine::ServiceOverlays::ControlName(overlays.Focused())}};
+    }
+    return panels;
 }
 
 std::string LevelTrace::Line(engine::Engine& engine) {
@@ -65,6 +135,10 @@ std::string LevelTrace::Line(engine::Engine& engine) {
         }
     }
     line["menus"] = menus;
+    line["panels"] = Panels(engine, scene);
+    const engine::UiButton* focused = engine.Ui() != nullptr ? engine.Ui()->Focus().Focused() : nullptr;
+    const bool focusShown = engine.Ui() != nullptr && engine.Ui()->Focus().Shown();
+    line["focus"] = focused != nullptr && focusShown ? json(focused->Object().Name()) : json(nullptr);
     return line.dump();
 }
 

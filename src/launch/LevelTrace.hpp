@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -7,12 +9,14 @@
 
 namespace engine {
 class Engine;
-}
+class Scene;
+} // namespace engine
 
 namespace game {
 
 // Writes one JSON line per frame of what the player would see: the hero, the hearts, the counters,
-// the camera and the menus shown, so behaviour can be checked from outside the process.
+// the camera, the menus shown, the front end's open panels and the focused button, so behaviour
+// can be checked from outside the process.
 // Nothing is looked at unless a trace was asked for.
 class LevelTrace {
 public:
@@ -27,6 +31,8 @@ public:
     static std::string Line(engine::Engine& engine);
 
 private:
+    static nlohmann::json Panels(engine::Engine& engine, engine::Scene* scene);
+
     std::FILE* out = nullptr;
 };
 

@@ -48,6 +48,7 @@ public:
         eo.serviceScript = services;
         eo.seed = seed;
         eo.offscreen = offscreen;
+        eo.keepPlayedAudio = true;
         eo.registerComponents = game::RegisterGameComponents;
         engine = std::make_unique<engine::Engine>(eo);
         engine->Context().log.SetEchoLevel(engine::Log::Level::Error);

@@ -39,4 +39,21 @@ endif()
 if(error MATCHES "rror")
   message(FATAL_ERROR "the installed program reported errors: ${error}")
 endif()
+# An installed copy that lost its assets fails naming its own folder; it never falls back to the
+# checkout it was built from, and a level check that found nothing to check does not pass.
+file(REMOVE_RECURSE ${prefix}/share/fernhop/assets)
+file(MAKE_DIRECTORY ${prefix}/share/fernhop/assets)
+file(REAL_PATH ${prefix}/share/fernhop/assets emptied)
+foreach(run "--check-levels" "--scene;Level1;--frames;10")
+  execute_process(COMMAND ${prefix}/bin/fernhop --headless ${run} --data-dir ${WORK_DIR}/data
+                  WORKING_DIRECTORY ${WORK_DIR}/elsewhere
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "with its assets gone, '${run}' still passed: ${output}")
+  endif()
+  string(FIND "${error}" "${emptied}" named)
+  if(named EQUAL -1)
+    message(FATAL_ERROR "with its assets gone, '${run}' did not name ${emptied}: ${error}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -12,6 +12,7 @@
 #include "game/GameComponents.hpp"
 #include "launch/GameLaunch.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,12 @@ constexpr const char* MemoryFigure = "resident";
 #endif
 constexpr double FramesPerSecond = 60; // headless frames are 1/60 s
 constexpr int MeanHoldFrames = 20;     // frames a control stays as it is, on average
+constexpr int PausePercent = 10;       // % of jumps followed by a pause in mid-air
+constexpr int AirborneFrames = 12;     // frames from the jump to its pause: the hero is in the air
+constexpr int MinPauseFrames = 60;     // frames a pause is held, at least
+constexpr int MaxPauseFrames = 600;    // and at most
+constexpr int EnterPercent = 2;        // % of input changes followed by Enter on the focused button
+constexpr double ReportEvery = 600;    // s of frames between memory lines
 
 long HeldBytes() {
 #ifdef FERNHOP_SOAK_ASAN
@@ -61,17 +68,45 @@ long HeldBytes() {
 }
 
 // A random input file for one visit: each control flips now and then, as a restless player's would.
+// Now and then a jump is followed by a pause in mid-air held for seconds (Escape, then Escape again),
+// and Enter presses whatever menu has the focus, so the hero dies, replays and continues.
 std::string RandomInput(std::mt19937_64& random, int frames) {
     static const char* const controls[] = {"key.left",   "key.right",   "key.up",     "key.space",
                                            "touch.left", "touch.right", "touch.jump", "touch.fire"};
-    std::string text = "fernhop-input 1\n";
+    struct Entry {
+        int frame;
+        std::string what;
+    };
+    std::vector<Entry> entries;
     std::vector<bool> down(std::size(controls), false);
     std::uniform_int_distribution<int> which(0, static_cast<int>(std::size(controls)) - 1);
     std::geometric_distribution<int> gap(1.0 / MeanHoldFrames);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> pauseFrames(MinPauseFrames, MaxPauseFrames);
     for (int frame = 0; frame < frames; frame += 1 + gap(random)) {
         const int c = which(random);
         down[c] = !down[c];
-        text += std::to_string(frame) + " " + controls[c] + (down[c] ? " down\n" : " up\n");
+        entries.push_back({frame, std::string(controls[c]) + (down[c] ? " down" : " up")});
+        if (down[c] && std::string(controls[c]) == "key.up" && percent(random) < PausePercent) {
+            const int pauseAt = frame + AirborneFrames;
+            const int resumeAt = pauseAt + pauseFrames(random);
+            entries.push_back({pauseAt, "key.escape down"});
+            entries.push_back({pauseAt + 1, "key.escape up"});
+            entries.push_back({resumeAt, "key.escape down"});
+            entries.push_back({resumeAt + 1, "key.escape up"});
+        }
+        if (percent(random) < EnterPercent) {
+            entries.push_back({frame, "key.enter down"});
+            entries.push_back({frame + 1, "key.enter up"});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    std::string text = "fernhop-input 1\n";
+    for (const Entry& e : entries) {
+        if (e.frame < frames) {
+            text += std::to_string(e.frame) + " " + e.what + "\n";
+        }
     }
     return text;
 }
@@ -141,6 +176,11 @@ int main(int argc, char** argv) {
             engine.Audio().Played().Clear();
             if (++visits == 1) {
                 firstLevelBytes = HeldBytes();
+            }
+            const int visitsPerReport = std::max(1, static_cast<int>(ReportEvery / levelSeconds));
+            if (visits % visitsPerReport == 0) {
+                std::printf("soak: %.0f s of frames, memory %.1f MB\n", visits * levelSeconds, HeldBytes() / 1e6);
+                std::fflush(stdout);
             }
         }
         const long endBytes = HeldBytes();

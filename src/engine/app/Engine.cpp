@@ -3,6 +3,7 @@
 #include "engine/app/DemoBlinker.hpp"
 #include "engine/app/DemoSteering.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/InputRecorder.hpp"
@@ -28,6 +29,8 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace engine {
@@ -54,14 +57,16 @@ void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::
     }
     PhysicsWorld& world = scene.System<PhysicsWorld>();
     for (const auto& pair : *ignore) {
-        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
-            !pair[1].is_number_integer() || pair[0].get<int>() < 0 || pair[0].get<int>() > 31 ||
-            pair[1].get<int>() < 0 || pair[1].get<int>() > 31) {
+        auto layer = [&](std::size_t i) {
+            return pair[i].is_number_integer() ? WholeNumber(pair[i].get<double>(), 0, 31) : std::nullopt;
+        };
+        std::optional<int> a, b;
+        if (!pair.is_array() || pair.size() != 2 || !(a = layer(0)) || !(b = layer(1))) {
             problems.push_back(scene.Name() + ": layers.ignore: " + pair.dump() +
                                " is not a pair of layers 0-31");
             continue;
         }
-        world.SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+        world.SetLayersCollide(*a, *b, false);
     }
 }
 
@@ -70,6 +75,8 @@ void ApplyLayerMatrix(Scene& scene, const nlohmann::json& doc, std::vector<std::
 // The installed layout: <prefix>/bin/fernhop beside <prefix>/share/fernhop/, whose assets/ holds
 // what the source tree has under assets/ and whose built/ holds what the build made. Found there
 // first; a program run from its build folder has no such folder and uses the checkout it was built in.
+// The folder alone decides: an installed copy that lost a file fails on its own assets, naming them,
+// instead of quietly playing whatever checkout it was once built from.
 namespace {
 
 std::optional<std::filesystem::path> InstalledShare() {
@@ -80,7 +87,7 @@ std::optional<std::filesystem::path> InstalledShare() {
     std::filesystem::path share = std::filesystem::path(base) / ".." / "share" / "fernhop";
     SDL_free(base);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(share / "assets" / "config.json", ec)) {
+    if (!std::filesystem::is_directory(share, ec)) {
         return std::nullopt;
     }
     return std::filesystem::weakly_canonical(share, ec);
@@ -143,7 +150,9 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     sc.version = options.version;
     sc.applicationId = config.applicationId;
     sc.products = config.products;
-    if (options.headless && !options.localServices) {
+    // A window uses the local services a player can answer, unless a script says what they answer.
+    if ((options.headless && !options.localServices) ||
+        (!options.headless && !options.serviceScript.empty())) {
         std::string error;
         auto script = ServiceScript::Parse(options.serviceScript, error);
         if (!script) {
@@ -161,6 +170,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
                                                            : AudioSystem::Backend::Mixer,
                                           (options.builtAssetsDir / "audio").string());
     context.audio = audio.get();
+    audio->Played().Keep(options.keepPlayedAudio);
 
     input = std::make_unique<Input>();
     touch = std::make_unique<TouchButtons>(*input);
@@ -204,10 +214,7 @@ Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
     });
     // Also headless: it only translates events, and tests hand it window events.
     sdlInput = std::make_unique<SdlInputSource>(*input, *touch, options.windowWidth, options.windowHeight);
-    sdlInput->OnResize([this](int width, int height) {
-        uiSystem->SetWindowSize(width, height);
-        NoteWindowSize(width, height);
-    });
+    sdlInput->OnResize([this](int width, int height) { FollowWindowSize(width, height); });
     sdlInput->OnToggleFullscreen([this] { ToggleFullscreen(); });
     ApplyWindowSettings();
 
@@ -262,6 +269,12 @@ void Engine::ToggleFullscreen() {
     settings.fullscreen = !settings.fullscreen;
     settings.Save(*store);
     ApplyPlayerSettings(context, settings);
+}
+
+void Engine::FollowWindowSize(int width, int height) {
+    sdlInput->SetWindowSize(width, height);
+    uiSystem->SetWindowSize(width, height);
+    NoteWindowSize(width, height);
 }
 
 void Engine::NoteWindowSize(int width, int height) {
@@ -344,7 +357,7 @@ void Engine::PumpEvents() {
 
 void Engine::TakeEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
-        quitRequested = true;
+        context.quitRequested = true;
     }
     if (e.type != SDL_POLLSENTINEL) {
         lastInputAt = WallSeconds();
@@ -408,11 +421,25 @@ void Engine::ApplyInputSources() {
 void Engine::RunFrame() {
     sceneManager->Update();
     double delta = HeadlessFrame;
+    bool realTime = false; // the frame lasts what it really took, not the fixed step
     auto now = std::chrono::steady_clock::now();
-    if (!options.headless) {
-        delta = std::min(LongestFrame, std::chrono::duration<double>(now - lastFrameAt).count());
+    if (!options.headless || options.frameClock) {
+        const double real = options.frameClock ? options.frameClock()
+                                               : std::chrono::duration<double>(now - lastFrameAt).count();
+        // In whole microseconds, as a recording writes it, so that its replay runs the same frames.
+        delta = std::round(std::clamp(real >= 0 ? real : 0.0, 0.0, LongestFrame) * 1e6) / 1e6;
+        realTime = true;
     }
     lastFrameAt = now;
+    if (replay) {
+        if (auto recorded = replay->FrameTime(context.time.frameCount - replayStartFrame)) {
+            delta = *recorded;
+            realTime = true;
+        }
+    }
+    if (recorder && realTime) {
+        recorder->RecordFrameTime(context.time.frameCount, std::llround(delta * 1e6));
+    }
     // A full-screen advert, purchase or leaderboard screen holds the game as a phone does when such
     // a screen takes it over: game time stands still, while the services' own countdowns run on.
     const double serviceDelta = delta;
@@ -422,6 +449,11 @@ void Engine::RunFrame() {
     FrameLoop::Hooks hooks;
     hooks.sampleInput = [this] {
         PumpEvents();
+        // Full screen without a window manager changes the window's size with no event to say so.
+        if (int w = 0, h = 0;
+            render->WindowSize(w, h) && (w != sdlInput->WindowWidth() || h != sdlInput->WindowHeight())) {
+            FollowWindowSize(w, h);
+        }
         ApplyInputSources();
     };
     hooks.afterUpdate = [this, serviceDelta] {
@@ -442,14 +474,14 @@ void Engine::RunFrame() {
 }
 
 void Engine::RunFrames(int count) {
-    for (int i = 0; i < count && !quitRequested; ++i) {
+    for (int i = 0; i < count && !context.quitRequested; ++i) {
         RunFrame();
     }
 }
 
 void Engine::RunSeconds(double seconds) {
     double end = context.time.unscaledTime + seconds - 1e-9;
-    while (context.time.unscaledTime < end && !quitRequested) {
+    while (context.time.unscaledTime < end && !context.quitRequested) {
         RunFrame();
     }
 }
@@ -457,7 +489,7 @@ void Engine::RunSeconds(double seconds) {
 void Engine::Run(std::optional<std::int64_t> maxFrames) {
     limiter.SetDisplayRate(render->DisplayRate());
     limiter.SetPacedByDisplay(render->PacedByDisplay());
-    while (!quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
+    while (!context.quitRequested && (!maxFrames || context.time.frameCount < *maxFrames)) {
         if (options.headless || !sdlStarted) {
             RunFrame();
         } else {

@@ -84,6 +84,9 @@ public:
 
     // F11 and Alt+Enter: full screen on or off, kept for the next run.
     void ToggleFullscreen();
+    // Lays the picture, the menus and the pointer out for a window of this size (its size now, as
+    // the system reports it); a windowed size is the one kept for the next run.
+    void FollowWindowSize(int width, int height);
 
     // Called at the end of every frame (traces, tools).
     std::function<void(Engine&)> onFrameEnd;
@@ -93,8 +96,8 @@ public:
     // Window mode: runs until the window closes, `maxFrames` is reached (if set) or Quit().
     // Headless: runs `maxFrames` frames, or until Quit().
     void Run(std::optional<std::int64_t> maxFrames);
-    void Quit() { quitRequested = true; }
-    bool QuitRequested() const { return quitRequested; }
+    void Quit() { context.quitRequested = true; }
+    bool QuitRequested() const { return context.quitRequested; }
     double WallSeconds() const;
 
 private:
@@ -141,7 +144,6 @@ private:
     bool sdlStarted = false;
     // The last size of the window while it was not full screen, saved when the engine closes.
     std::optional<std::pair<int, int>> windowedSize;
-    bool quitRequested = false;
     FrameLimiter limiter = FrameLimiter::System();
     double lastInputAt = 0; // WallSeconds of the last event from the player or the window
     bool drawFrames = true;

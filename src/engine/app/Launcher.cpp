@@ -9,7 +9,9 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/scenes/TemplateLibrary.hpp"
+#include "engine/services/ScriptedLeaderboardService.hpp"
 #include "engine/services/ServiceScript.hpp"
+#include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
 
 #include <nlohmann/json.hpp>
@@ -34,6 +36,17 @@ std::string Launcher::Report(Engine& engine) {
                              {"wall_seconds", engine.WallSeconds()},
                              {"store", store},
                              {"assets", engine.Options().assetsDir.string()}};
+    // What the scripted leaderboards answered, so a run with auth= or score= shows its outcome.
+    if (const ScriptedLeaderboardService* boards = engine.GetServices().ScriptedLeaderboards()) {
+        nlohmann::json scores = nlohmann::json::array();
+        for (const auto& r : boards->Reports()) {
+            scores.push_back({{"board", r.boardId}, {"value", r.value}, {"accepted", r.accepted}});
+        }
+        report["leaderboards"] = {{"signedIn", boards->IsAuthenticated()},
+                                  {"signIns", boards->SignIns()},
+                                  {"refusedSignIns", boards->RefusedSignIns()},
+                                  {"scores", scores}};
+    }
     return report.dump();
 }
 
@@ -59,6 +72,11 @@ int Launcher::CheckLevels(Engine& engine) {
     }
     std::cout << "checked " << checked << " scenes and templates: " << problems << " problem"
               << (problems == 1 ? "" : "s") << "\n";
+    if (checked == 0) {
+        // Nothing found is a broken install or a wrong folder, never a pass.
+        std::cerr << "fernhop: no scenes or templates in " << engine.Options().assetsDir.string() << "\n";
+        return 1;
+    }
     return problems == 0 ? 0 : 1;
 }
 
@@ -101,6 +119,13 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
             return 2;
         }
     }
+    // Checked now, not when the run ends: a session played into a file that cannot be written is lost.
+    if (!cmd->record.empty()) {
+        if (std::string problem = WriteProblem(cmd->record); !problem.empty()) {
+            std::cerr << "fernhop: cannot write the recording " << cmd->record << ": " << problem << "\n";
+            return 2;
+        }
+    }
     EngineOptions options;
     options.headless = cmd->headless || cmd->checkLevels;
     options.offscreen = !cmd->screenshot.empty() || !cmd->devScreenshots.empty();
@@ -129,7 +154,8 @@ int Launcher::Main(const std::vector<std::string>& args, const Hooks& hooks) {
     }
     std::string first = cmd->scene.empty() ? hooks.firstScene : cmd->scene;
     if (!engine.SceneNames().Resolve(first)) {
-        std::cerr << "fernhop: no scene named '" << first << "'\n";
+        std::cerr << "fernhop: no scene named '" << first << "' in " << engine.Options().assetsDir.string()
+                  << "\n";
         return 2;
     }
     if (script && script->levelHash()) {

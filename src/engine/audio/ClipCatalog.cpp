@@ -14,14 +14,8 @@ constexpr int MaxClips = 10000; // index of a clip in the built sound bank
 }
 
 bool ClipCatalog::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    std::optional<std::string> text = ReadFileWithin(path, MaxAssetDataBytes, error);
+    return text && Parse(*text, path, error);
 }
 
 bool ClipCatalog::Parse(std::string_view text, const std::string& source, std::string& error) {

@@ -7,6 +7,9 @@ constexpr std::size_t MaxKeptEntries = 1 << 16; // entries; older ones are dropp
 }
 
 void PlayedLog::Add(PlayedEntry entry) {
+    if (!keep) {
+        return;
+    }
     if (entries.size() >= MaxKeptEntries) {
         entries.erase(entries.begin(), entries.begin() + MaxKeptEntries / 2);
     }

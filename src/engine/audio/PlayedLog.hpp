@@ -8,9 +8,11 @@
 
 namespace engine {
 
-// What the audio sources did, in order, for tests and replays to check.
+// What the audio sources did, in order, for tests to check. Kept only when asked for: a game run
+// has no reader for it, and a long session would hold tens of thousands of entries.
 class PlayedLog {
 public:
+    void Keep(bool on) { keep = on; }
     void Add(PlayedEntry entry);
     const std::vector<PlayedEntry>& Entries() const { return entries; }
     bool Empty() const { return entries.empty(); }
@@ -25,6 +27,7 @@ public:
     std::vector<PlayedEntry> Of(std::string_view source) const;
 
 private:
+    bool keep = false;
     std::vector<PlayedEntry> entries;
 };
 

@@ -44,6 +44,8 @@ struct EngineContext {
     UiSystem* ui = nullptr;
     const GameConfig* config = nullptr; // assets/config.json, read at start
     bool headless = true;
+    // Set to end the run after the current frame (the game's own quit button).
+    bool quitRequested = false;
 
     // Seeds both streams from one seed.
     void SeedRandom(std::uint64_t seed) {

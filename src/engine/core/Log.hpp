@@ -18,6 +18,12 @@ public:
     void Warning(std::string_view text) { Write(Level::Warning, text); }
     void Error(std::string_view text) { Write(Level::Error, text); }
 
+    // `text` made safe to print on one line: control bytes (a NUL, an escape sequence, a newline)
+    // written as \xNN, and anything past `maxBytes` cut off with a note of how much was left out.
+    // Every logged line goes through it, since log lines quote what files and peers sent.
+    static std::string Printable(std::string_view text, std::size_t maxBytes = MaxLineBytes);
+    static constexpr std::size_t MaxLineBytes = 1000; // bytes of one logged line
+
     // Lines are echoed to stderr at or above this level.
     void SetEchoLevel(Level level) { echoLevel = level; }
     // Tests read back what was logged.

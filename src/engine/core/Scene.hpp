@@ -55,6 +55,11 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
 
     void SetFallback(Scene* scene) { fallback = scene; }
+
+    // The width and height of the tile map the scene was made from, in world units (the map's
+    // lower left corner is the origin); nothing for a scene written by hand.
+    std::optional<Vec2> MapSize() const { return mapSize; }
+    void SetMapSize(Vec2 size) { mapSize = size; }
     // Moves a root object and its children to another scene (to keep it across scene changes).
     void MoveRootTo(GameObject& root, Scene& target);
 
@@ -98,6 +103,7 @@ private:
     mutable std::unordered_map<std::type_index, TypeCache> typeCache;
     std::uint64_t componentsVersion = 0;
     Scene* fallback = nullptr;
+    std::optional<Vec2> mapSize;
     bool pendingRemovals = false;
     bool destroying = false;
 };

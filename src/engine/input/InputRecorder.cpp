@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 constexpr std::size_t levelHashLength = 64; // hex digits of a SHA-256
+constexpr std::int64_t framesPerTimeLine = 60; // frames a "time" line covers, about a second of play
 
 bool Writable(const std::string& name) {
     auto space = [](char c) { return c == ' ' || c == '\t'; };
@@ -36,6 +37,39 @@ void InputRecorder::Begin(std::uint64_t seed, std::optional<std::string> levelHa
         text += "level " + *levelHash + "\n";
     }
     previousHeld.fill(false);
+    times.clear();
+    timedFrames = 0;
+}
+
+void InputRecorder::RecordFrameTime(std::int64_t frame, std::int64_t micros) {
+    if (timedFrames > 0 && (frame != timesFrom + timedFrames || timedFrames >= framesPerTimeLine)) {
+        text += TimeLine();
+        times.clear();
+        timedFrames = 0;
+    }
+    if (timedFrames == 0) {
+        timesFrom = frame;
+    }
+    if (!times.empty() && times.back().micros == micros) {
+        ++times.back().count;
+    } else {
+        times.push_back({micros, 1});
+    }
+    ++timedFrames;
+}
+
+std::string InputRecorder::TimeLine() const {
+    if (times.empty()) {
+        return {};
+    }
+    std::string line = std::to_string(timesFrom) + " time";
+    for (const TimeRun& run : times) {
+        line += " " + std::to_string(run.micros);
+        if (run.count > 1) {
+            line += "x" + std::to_string(run.count);
+        }
+    }
+    return line + "\n";
 }
 
 void InputRecorder::RecordStoreValue(const std::string& key, std::int32_t value) {
@@ -81,7 +115,7 @@ void InputRecorder::Save(const std::filesystem::path& path) const {
     temporary += ".part";
     {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << text;
+        stream << Text();
         stream.flush();
         if (!stream) {
             throw std::runtime_error(temporary.string() + ": cannot write the input recording");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -27,16 +28,30 @@ public:
     // the file cannot hold (empty, with '#', a line break or surrounding spaces).
     void RecordFrame(std::int64_t frame, const Input& input);
 
-    std::string Text() const { return text; }
+    // A frame that lasted its real time (a window's), in whole microseconds: written as "time" lines,
+    // a second of frames a line, so a replay repeats the run. Frames left out replay at 1/60 s.
+    void RecordFrameTime(std::int64_t frame, std::int64_t micros);
+
+    std::string Text() const { return text + TimeLine(); }
     // Writes beside the target and renames, so a crash never leaves half a file. Throws
     // std::runtime_error naming the path when it cannot.
     void Save(const std::filesystem::path& path) const;
 
 private:
     void Write(std::int64_t frame, Control control, bool down);
+    // The "time" line of the frames not yet written, or an empty string.
+    std::string TimeLine() const;
+
+    struct TimeRun {
+        std::int64_t micros = 0;
+        std::int64_t count = 0;
+    };
 
     std::string text;
     std::array<bool, ControlCount> previousHeld{};
+    std::int64_t timesFrom = 0; // the first frame of `times`
+    std::int64_t timedFrames = 0;
+    std::vector<TimeRun> times;
 };
 
 } // namespace engine

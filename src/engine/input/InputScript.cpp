@@ -1,5 +1,7 @@
 #include "engine/input/InputScript.hpp"
 
+#include "engine/core/DataLimits.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -16,6 +18,7 @@ constexpr std::size_t levelHashLength = 64;   // hex digits of a SHA-256
 constexpr std::int64_t maxFrame = 1000000000; // frames; over six months at 60 a second, and far from overflow
 constexpr std::size_t maxQuoted = 60;         // characters of a file's text repeated in an error
 constexpr std::size_t maxStoreKey = 64;       // characters of a progress key
+constexpr std::int64_t maxFrameMicros = 100000; // µs; the engine runs no longer frame (a stall counts so)
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -77,6 +80,46 @@ std::optional<std::int32_t> StoreNumber(std::string_view text) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(value);
+}
+
+// Reads the durations after "FRAME time": microseconds, "DxN" for N frames in a row of D each, into
+// `runs`, which they must continue without going back. Returns what is wrong, or nothing.
+std::string ReadFrameTimes(std::int64_t frame, std::string_view rest,
+                           std::vector<InputScript::FrameTimeRun>& runs) {
+    if (!runs.empty() && frame < runs.back().frame + runs.back().count) {
+        return "the frame times from frame " + std::to_string(frame) + " go back over frame " +
+               std::to_string(runs.back().frame + runs.back().count - 1) + ", which already has one";
+    }
+    if (rest.empty()) {
+        return "'time' needs the frames' durations in microseconds";
+    }
+    while (!rest.empty()) {
+        std::string_view word = NextWord(rest);
+        std::string_view count = "1";
+        if (std::size_t x = word.find('x'); x != std::string_view::npos) {
+            count = word.substr(x + 1);
+            word = word.substr(0, x);
+        }
+        auto micros = ParseNumber<std::int64_t>(word);
+        auto frames = ParseNumber<std::int64_t>(count);
+        if (!micros || *micros > maxFrameMicros || !frames || *frames < 1 || *frames > maxFrame) {
+            return "the frame time " + Quoted(word) + (count == "1" ? "" : " x " + Quoted(count)) +
+                   " is not microseconds from 0 to " + std::to_string(maxFrameMicros) +
+                   " (DxN for N frames of D, N from 1)";
+        }
+        if (frame + *frames - 1 > maxFrame) {
+            return "the frame times run past the last frame an input file may name (" +
+                   std::to_string(maxFrame) + ")";
+        }
+        if (!runs.empty() && runs.back().micros == *micros &&
+            runs.back().frame + runs.back().count == frame) {
+            runs.back().count += *frames;
+        } else {
+            runs.push_back({frame, *frames, *micros});
+        }
+        frame += *frames;
+    }
+    return {};
 }
 
 } // namespace
@@ -192,6 +235,13 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
                                  " is past the last frame an input file may name (" +
                                  std::to_string(maxFrame) + ")");
         }
+        if (std::string_view after = rest; NextWord(after) == "time") {
+            // Written once the frames are over, so after the entries of the frames they time.
+            if (std::string problem = ReadFrameTimes(*frame, after, script.times); !problem.empty()) {
+                fail(lineNumber, problem);
+            }
+            continue;
+        }
         entry.frame = *frame;
         if (!script.entries.empty() && entry.frame < script.entries.back().frame) {
             fail(lineNumber, "frame " + std::to_string(entry.frame) + " comes after frame " +
@@ -239,20 +289,36 @@ bool InputScript::ValidStoreKey(std::string_view key) {
 }
 
 InputScript InputScript::Load(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
         throw InputScriptError(path.string(), 0, "is a directory, not an input file");
     }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        throw InputScriptError(path.string(), 0, "cannot open the file");
+    std::string error;
+    std::optional<std::string> contents = ReadFileWithin(path, MaxInputBytes, error);
+    if (!contents) {
+        // The reader's message starts with the path, which the error names on its own.
+        const std::string prefix = path.string() + ": ";
+        throw InputScriptError(path.string(), 0,
+                               error.starts_with(prefix) ? error.substr(prefix.size()) : error);
     }
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad()) {
-        throw InputScriptError(path.string(), 0, "cannot read the file");
+    return Parse(*contents, path.string());
+}
+
+std::int64_t InputScript::lastFrame() const {
+    std::int64_t last = entries.empty() ? -1 : entries.back().frame;
+    if (!times.empty()) {
+        last = std::max(last, times.back().frame + times.back().count - 1);
     }
-    return Parse(contents.str(), path.string());
+    return last;
+}
+
+std::optional<double> InputScript::FrameTime(std::int64_t frame) const {
+    auto run = std::upper_bound(times.begin(), times.end(), frame,
+                                [](std::int64_t f, const FrameTimeRun& r) { return f < r.frame; });
+    if (run == times.begin() || frame >= std::prev(run)->frame + std::prev(run)->count) {
+        return std::nullopt;
+    }
+    return static_cast<double>(std::prev(run)->micros) / 1e6;
 }
 
 void InputScript::Apply(std::int64_t frame, Input& input) const {

@@ -23,8 +23,11 @@ namespace engine {
 //   30 key.up down   # jump
 //   31 key.up up
 //   200 press Next Button
+//   0 time 16702 16655x3 33401   # frames 0 to 4 lasted these microseconds (16655x3: three frames)
 //
-// Frames count from 0 at the start of the first scene and never go backwards.
+// Frames count from 0 at the start of the first scene and never go backwards. A run recorded in a
+// window has frames of their real duration: its "time" lines give them, in order, so that a replay
+// repeats the run exactly; frames no "time" line covers last the fixed 1/60 s.
 class InputScript {
 public:
     struct Entry {
@@ -42,6 +45,12 @@ public:
         std::int32_t value = 0;
         int line = 0;
     };
+    // Frames `frame` to `frame` + `count` - 1 each lasted `micros` microseconds.
+    struct FrameTimeRun {
+        std::int64_t frame = 0;
+        std::int64_t count = 0;
+        std::int64_t micros = 0;
+    };
 
     // Both throw InputScriptError naming the file and the line at fault.
     static InputScript Parse(std::string_view text, std::string fileName);
@@ -53,14 +62,17 @@ public:
     bool HasSeed() const { return hasSeed; }
     // Lower-case hex, as Sha256 writes it.
     const std::optional<std::string>& levelHash() const { return level; }
-    // -1 when the file holds no entries.
-    std::int64_t lastFrame() const { return entries.empty() ? -1 : entries.back().frame; }
+    // The last frame an entry or a frame time names; -1 when the file holds neither.
+    std::int64_t lastFrame() const;
     const std::vector<Entry>& Entries() const { return entries; }
     const std::vector<StoreValue>& StoreValues() const { return storeValues; }
     const std::string& FileName() const { return file; }
 
     // Feeds this frame's entries into the input, in file order; call before Input::BeginFrame.
     void Apply(std::int64_t frame, Input& input) const;
+    // How long this frame lasted when it was recorded (s), or nothing for a fixed 1/60 s frame.
+    std::optional<double> FrameTime(std::int64_t frame) const;
+    const std::vector<FrameTimeRun>& FrameTimes() const { return times; }
     // True once no entry comes after this frame.
     bool Finished(std::int64_t frame) const { return frame >= lastFrame(); }
 
@@ -71,6 +83,7 @@ private:
     std::optional<std::string> level;
     std::vector<Entry> entries;
     std::vector<StoreValue> storeValues;
+    std::vector<FrameTimeRun> times;
 };
 
 } // namespace engine

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -109,6 +110,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     std::map<Key, Pair> pairs;
     std::vector<Event> events;
     std::vector<Event> quietEnds; // ended by a rebuild; dropped if the contact is back after the step
+    std::set<Key> heldApart;      // brought together by a layer change while overlapping; see HoldApart
     std::vector<float> scratchValues;
     StepPhase phase = StepPhase::Collide;
     std::unordered_set<const b2Contact*> solved; // the solver's contacts in this step
@@ -163,7 +165,76 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         if (!a || !b) {
             return true;
         }
-        return ((masks[static_cast<std::size_t>(a->builtLayer)] >> b->builtLayer) & 1u) != 0;
+        if (!heldApart.empty() && heldApart.contains(KeyOf(a, b))) {
+            return false;
+        }
+        return LayerMeets(a->builtLayer, b->builtLayer);
+    }
+
+    bool LayerMeets(int a, int b) const { return ((masks[static_cast<std::size_t>(a)] >> b) & 1u) != 0; }
+
+    static bool ShapesOverlap(const Collider& a, const Collider& b) {
+        for (b2Fixture* fa : a.fixtures) {
+            for (b2Fixture* fb : b.fixtures) {
+                const b2Shape* sa = fa->GetShape();
+                const b2Shape* sb = fb->GetShape();
+                for (int32 ca = 0; ca < sa->GetChildCount(); ++ca) {
+                    for (int32 cb = 0; cb < sb->GetChildCount(); ++cb) {
+                        if (b2TestOverlap(sa, ca, sb, cb, fa->GetBody()->GetTransform(),
+                                          fb->GetBody()->GetTransform())) {
+                            return true;
+                        }
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    // A collider whose layer changes to one that meets colliders it already overlaps does not begin a
+    // contact with them there and then: only touching anew does. A hurt hero who returns to his usual
+    // layer while still standing inside an enemy is not hit again by that same touch.
+    void HoldApart(Collider& c, int oldLayer) {
+        for (b2Fixture* f : c.fixtures) {
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
+                found.clear();
+                world.QueryAABB(this, box);
+                for (b2Fixture* g : found) {
+                    Collider* d = ColliderOf(g);
+                    if (!d || d == &c || LayerMeets(oldLayer, d->builtLayer) ||
+                        !LayerMeets(c.builtLayer, d->builtLayer) || !ShapesOverlap(c, *d)) {
+                        continue;
+                    }
+                    heldApart.insert(KeyOf(&c, d));
+                }
+                found.clear();
+            }
+        }
+    }
+
+    // Pairs held apart meet again once they no longer overlap (or one of them has gone).
+    void ReleaseParted() {
+        for (auto it = heldApart.begin(); it != heldApart.end();) {
+            auto* a = const_cast<Collider*>(it->first);
+            auto* b = const_cast<Collider*>(it->second);
+            bool present = std::find(colliders.begin(), colliders.end(), a) != colliders.end() &&
+                           std::find(colliders.begin(), colliders.end(), b) != colliders.end();
+            if (present && LayerMeets(a->builtLayer, b->builtLayer) && ShapesOverlap(*a, *b)) {
+                ++it;
+                continue;
+            }
+            it = heldApart.erase(it);
+            if (present) {
+                for (b2Fixture* f : a->fixtures) {
+                    f->Refilter();
+                }
+                for (b2Fixture* f : b->fixtures) {
+                    f->Refilter();
+                }
+            }
+        }
     }
 
     Event MakeEvent(b2Contact* contact, Collider* a, Collider* b, bool begin, bool trigger) const {
@@ -661,7 +732,9 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                 c->syncedVersion = version;
             }
             if (o.Layer() != c->builtLayer) {
+                int oldLayer = c->builtLayer;
                 c->builtLayer = o.Layer();
+                HoldApart(*c, oldLayer);
                 for (b2Fixture* f : c->fixtures) {
                     f->Refilter();
                 }
@@ -998,6 +1071,9 @@ void PhysicsWorld::FixedStep() {
     if (dt > 0) {
         impl->Step(static_cast<float>(dt));
     }
+    if (!impl->heldApart.empty()) {
+        impl->ReleaseParted();
+    }
     impl->WriteBack();
     impl->Reconcile();
     impl->Deliver();
@@ -1124,6 +1200,22 @@ int PhysicsWorld::BodyCount() const {
     return impl->world.GetBodyCount() - (impl->anchorBody ? 1 : 0);
 }
 
+int PhysicsWorld::DynamicBodyCount() const {
+    int count = 0;
+    for (const b2Body* body = impl->world.GetBodyList(); body; body = body->GetNext()) {
+        count += body->GetType() == b2_dynamicBody ? 1 : 0;
+    }
+    return count;
+}
+
+int PhysicsWorld::TouchingContactCount() const {
+    int count = 0;
+    for (const b2Contact* contact = impl->world.GetContactList(); contact; contact = contact->GetNext()) {
+        count += contact->IsTouching() ? 1 : 0;
+    }
+    return count;
+}
+
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.body) {
         return;
@@ -1199,6 +1291,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         return;
     }
     impl->Unbuild(c, false);
+    std::erase_if(impl->heldApart, [&](const Impl::Key& k) { return k.first == &c || k.second == &c; });
     std::erase(impl->colliders, &c);
     std::erase(impl->fresh, &c);
     c.world = nullptr;

@@ -28,7 +28,9 @@ class Scene;
 //
 // Queries take a mask of layers (bit n for layer n) and see triggers unless told otherwise. They see
 // the bodies where the last step (or SyncTransforms) left them; a collider added since then is seen
-// with the fields it has now. A ray that starts inside a collider hits it at distance 0.
+// with the fields it has now. A collider whose layer changes so that it now meets a collider it
+// already overlaps makes no contact with that one until the two have come apart: only a new touch
+// begins a contact. A ray that starts inside a collider hits it at distance 0.
 class PhysicsWorld : public SceneSystem {
 public:
     static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
@@ -65,6 +67,9 @@ public:
 
     // The scene's bodies (the world's own anchor for hinges is not one of them).
     int BodyCount() const;
+    // What a step costs grows with these: bodies the solver moves, and pairs of shapes touching.
+    int DynamicBodyCount() const;
+    int TouchingContactCount() const;
 
 private:
     friend class Rigidbody;

@@ -61,13 +61,12 @@ void AnimatorController::Fail(const std::string& field, const std::string& messa
 }
 
 AnimatorController AnimatorController::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw AssetError(path, "", "cannot open the file");
+    std::string error;
+    std::optional<std::string> text = ReadFileWithin(path, MaxAssetDataBytes, error);
+    if (!text) {
+        throw AssetError(path, "", error);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(*text, path);
 }
 
 AnimatorController AnimatorController::Parse(std::string_view jsonText, const std::string& fileName) {

@@ -106,14 +106,13 @@ const AtlasGlyph* AtlasFont::Find(char32_t c) const {
 }
 
 Atlas Atlas::Load(const std::string& jsonPath, Pixels pixels) {
-    std::ifstream in(jsonPath, std::ios::binary);
-    if (!in) {
-        throw AssetError(jsonPath, "", "cannot open the file");
+    std::string error;
+    std::optional<std::string> text = ReadFileWithin(jsonPath, MaxAssetDataBytes, error);
+    if (!text) {
+        throw AssetError(jsonPath, "", error);
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string directory = std::filesystem::path(jsonPath).parent_path().string();
-    return Parse(text.str(), jsonPath, directory, pixels);
+    return Parse(*text, jsonPath, directory, pixels);
 }
 
 Atlas Atlas::Parse(std::string_view jsonText, const std::string& fileName, const std::string& imageDirectory,

@@ -37,6 +37,8 @@ public:
     // window, its size in window pixels while it is not full screen, and its icon (a PNG file).
     virtual bool SetFullscreen(bool /*on*/) { return false; }
     virtual bool Fullscreen() const { return false; }
+    // The window's size as the system has it now; false without a window.
+    virtual bool WindowSize(int& /*width*/, int& /*height*/) const { return false; }
     virtual bool SetIcon(const std::string& /*pngPath*/, std::string& /*error*/) { return false; }
 };
 

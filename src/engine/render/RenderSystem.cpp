@@ -122,6 +122,10 @@ bool RenderSystem::SetFullscreen(bool on) {
     return backend && backend->SetFullscreen(on);
 }
 
+bool RenderSystem::WindowSize(int& width, int& height) const {
+    return backend && backend->WindowSize(width, height);
+}
+
 bool RenderSystem::Fullscreen() const {
     return backend && backend->Fullscreen();
 }

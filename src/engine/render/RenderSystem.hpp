@@ -75,6 +75,7 @@ public:
     // The window, where there is one (else these do nothing and report false).
     bool SetFullscreen(bool on);
     bool Fullscreen() const;
+    bool WindowSize(int& width, int& height) const;
     bool SetWindowIcon(const std::string& pngPath, std::string& iconError);
 
     // Called during Draw after the world, to draw in screen space with the Draw*Screen calls.

@@ -1,5 +1,6 @@
 #include "engine/render/RgbaImage.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/render/AssetError.hpp"
 
 #include <SDL.h>
@@ -18,6 +19,9 @@ constexpr std::uint8_t pngFilterSub = 1; // each byte stored as its difference f
 } // namespace
 
 RgbaImage RgbaImage::LoadPng(const std::string& path) {
+    if (std::string tooLarge = CheckFileWithin(path, MaxImageBytes); !tooLarge.empty()) {
+        throw AssetError(path, "", tooLarge);
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         throw AssetError(path, "", std::string("cannot load the image: ") + IMG_GetError());

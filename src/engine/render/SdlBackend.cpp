@@ -1,5 +1,6 @@
 #include "engine/render/SdlBackend.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/render/Atlas.hpp"
 #include "engine/render/RgbaImage.hpp"
 #include "engine/render/ScaledTextureCache.hpp"
@@ -41,6 +42,11 @@ struct SdlBackend::Impl {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* frame = nullptr; // the logical view, scaled into the window at Present
+    bool fullscreen = false;
+    int windowedW = 0; // the window's size and place before it went full screen
+    int windowedH = 0;
+    int windowedX = 0;
+    int windowedY = 0;
     SDL_Texture* atlas = nullptr;
     // The atlas mirrored left to right: a sprite facing left is a plain copy from it, which the
     // software renderer does many times faster than a flipped copy.
@@ -553,20 +559,54 @@ Vec2 SdlBackend::WindowToLogical(Vec2 windowPoint) const {
 
 namespace engine {
 
+// Full screen is a borderless window laid over the whole display, not the system's full-screen
+// state: that state is a request to a window manager, and without one (a bare X server, a kiosk)
+// nothing acts on it while SDL reports the desktop's size, so the picture was laid out for a
+// window the player never got. Moving and sizing a window works with or without one.
 bool SdlBackend::SetFullscreen(bool on) {
-    if (!impl->window) {
+    if (!impl->window || on == impl->fullscreen) {
+        return impl->window != nullptr;
+    }
+    if (on) {
+        SDL_Rect bounds;
+        const int display = SDL_GetWindowDisplayIndex(impl->window);
+        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+            return false;
+        }
+        SDL_GetWindowSize(impl->window, &impl->windowedW, &impl->windowedH);
+        SDL_GetWindowPosition(impl->window, &impl->windowedX, &impl->windowedY);
+        SDL_SetWindowBordered(impl->window, SDL_FALSE);
+        SDL_SetWindowPosition(impl->window, bounds.x, bounds.y);
+        SDL_SetWindowSize(impl->window, bounds.w, bounds.h);
+        SDL_RaiseWindow(impl->window);
+    } else {
+        SDL_SetWindowBordered(impl->window, SDL_TRUE);
+        if (impl->windowedW > 0 && impl->windowedH > 0) {
+            SDL_SetWindowSize(impl->window, impl->windowedW, impl->windowedH);
+            SDL_SetWindowPosition(impl->window, impl->windowedX, impl->windowedY);
+        }
+    }
+    impl->fullscreen = on;
+    return true;
+}
+
+bool SdlBackend::WindowSize(int& width, int& height) const {
+    if (!impl->window || impl->target != Target::Window) {
         return false;
     }
-    // The desktop's own mode: no change of display mode, and the letterbox fits the picture in.
-    return SDL_SetWindowFullscreen(impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    SDL_GetWindowSize(impl->window, &width, &height);
+    return width > 0 && height > 0;
 }
 
 bool SdlBackend::Fullscreen() const {
-    return impl->window && (SDL_GetWindowFlags(impl->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return impl->window && impl->fullscreen;
 }
 
 bool SdlBackend::SetIcon(const std::string& pngPath, std::string& error) {
     if (!impl->window) {
+        return false;
+    }
+    if (error = CheckFileWithin(pngPath, MaxImageBytes); !error.empty()) {
         return false;
     }
     SDL_Surface* icon = IMG_Load(pngPath.c_str());

@@ -32,6 +32,7 @@ public:
     bool WindowHidden() const override;
     bool SetFullscreen(bool on) override;
     bool Fullscreen() const override;
+    bool WindowSize(int& width, int& height) const override;
     bool SetIcon(const std::string& pngPath, std::string& error) override;
 
 private:

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -22,6 +23,11 @@ using nlohmann::json;
 
 constexpr int MaxTemplateDepth = 16; // templates inside templates; deeper means a cycle
 constexpr int MaxChildDepth = 32;    // objects inside objects within one file
+constexpr int MaxMapSide = 4096;     // tiles along one side of a map, as the map importer allows
+// Objects one build may make. Depth caps alone let a tree grow exponentially (a template listing
+// another three times, sixteen deep, is 43 million objects); the largest level builds about 600,
+// and a scene is refused well before its objects could exhaust memory or the physics.
+constexpr std::size_t MaxBuiltObjects = 50000;
 
 std::string Where(const std::string& file, const std::string& object, const std::string& field = {}) {
     std::string out = file + ": object '" + object + "'";
@@ -157,6 +163,9 @@ struct SceneLoader::Build {
     std::vector<PendingRef> refs;
     int depth = 0;      // templates being built inside one another
     int childDepth = 0; // children being built inside one another
+    std::vector<std::string> chain; // names of the templates being built inside one another
+    std::size_t built = 0;          // objects made so far
+    bool overBudget = false;        // MaxBuiltObjects reached: nothing more is made
 
     Build(SceneLoader& l, Scene& s) : loader(l), scene(s) {}
 
@@ -507,8 +516,19 @@ struct SceneLoader::Build {
         }
     }
 
+    std::string Chain(const std::string& last) const {
+        std::string out;
+        for (const auto& name : chain) {
+            out += name + " > ";
+        }
+        return out + last;
+    }
+
     // Creates one object tree (deferred); returns null only when nothing could be made.
     GameObject* Object(const json& desc, GameObject* parent, const std::string& file, GameObject* scope) {
+        if (overBudget) {
+            return nullptr;
+        }
         if (!desc.is_object()) {
             Problem(file + ": an object must be a JSON object");
             return nullptr;
@@ -536,13 +556,21 @@ struct SceneLoader::Build {
                 Problem(Where(file, label, "template") + ": " + error);
                 return nullptr;
             }
+            const std::string name = t->get<std::string>();
+            if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+                Problem(Where(file, label, "template") + ": template '" + name + "' contains itself (" +
+                        Chain(name) + ")");
+                return nullptr;
+            }
             if (depth >= MaxTemplateDepth) {
-                Problem(Where(file, label, "template") +
-                        ": templates nest too deep (a template contains itself?)");
+                Problem(Where(file, label, "template") + ": templates nest deeper than " +
+                        std::to_string(MaxTemplateDepth) + " (" + Chain(name) + ")");
                 return nullptr;
             }
             ++depth;
+            chain.push_back(name);
             o = Object(*entry->doc, parent, entry->file, nullptr);
+            chain.pop_back();
             --depth;
             if (!o) {
                 return nullptr;
@@ -552,6 +580,12 @@ struct SceneLoader::Build {
             ApplyPose(*o, desc, file);
             ApplyOverrides(*o, desc, file, scope ? scope : o);
         } else {
+            if (++built > MaxBuiltObjects) {
+                overBudget = true;
+                Problem(file + ": the scene would build more than " + std::to_string(MaxBuiltObjects) +
+                        " objects; the rest are not made");
+                return nullptr;
+            }
             o = &scene.CreateObjectDeferred(label, parent);
             if (!scope) {
                 ownScope = o; // a template's root is the scope of its own references
@@ -661,6 +695,23 @@ std::vector<std::string> SceneLoader::Build(Scene& scene, const nlohmann::json& 
     for (GameObject* o : roots) {
         scene.FinishConstruction(*o);
     }
+    if (auto source = doc.find("source"); source != doc.end()) {
+        // The map's size, which the map importer writes beside the objects.
+        const auto side = [&](const char* key) -> std::optional<int> {
+            auto v = source->is_object() ? source->find(key) : source->end();
+            if (!source->is_object() || v == source->end() || !v->is_number()) {
+                return std::nullopt;
+            }
+            return WholeNumber(v->get<double>(), 1, MaxMapSide);
+        };
+        const std::optional<int> width = side("width"), height = side("height");
+        if (width && height) {
+            scene.SetMapSize({static_cast<float>(*width), static_cast<float>(*height)});
+        } else {
+            b.Problem(file + ": \"source\" must hold the map's width and height, whole numbers from 1 to " +
+                      std::to_string(MaxMapSide));
+        }
+    }
     return std::move(b.problems);
 }
 
@@ -673,7 +724,9 @@ GameObject* SceneLoader::BuildTemplate(Scene& scene, const std::string& name,
         problems.push_back(error);
         return nullptr;
     }
+    b.chain.push_back(name);
     GameObject* root = b.Object(*entry->doc, nullptr, entry->file, nullptr);
+    b.chain.pop_back();
     b.ResolveRefs();
     if (root) {
         root->SetName(root->Name() + "(Clone)");

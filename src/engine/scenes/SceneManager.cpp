@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,16 @@ namespace engine {
 
 namespace {
 constexpr float HeldProgress = 0.9f; // loaded, waiting for activation
+constexpr int FrameCostSettleSteps = 25; // physics steps (0.5 s) before contacts are counted
+// What a frame can afford, from bench/crowd_bench (headless, one desktop core): 100 walkers packed
+// on one floor cost 3.5 ms a frame (126 moving bodies, 2,500 touching contacts), 150 cost 7 ms,
+// 200 cost 28 ms; 3,000 coins cost 0.2 ms. A phone's core is slower and a frame must also be drawn,
+// so a level is held to about half of that, and a scene past the hard cap is not played at all.
+// The shipped levels hold at most 584 objects, 23 moving bodies and 14 contacts.
+constexpr long long MaxLevelObjects = 2000;    // objects, children included
+constexpr long long MaxLevelMovingBodies = 80; // dynamic bodies
+constexpr long long MaxLevelContacts = 1200;   // touching pairs of shapes, once settled
+constexpr int MaxSceneMovingBodies = 150;      // dynamic bodies; more and a frame runs at a few a second
 }
 
 struct SceneManager::Pending {
@@ -63,15 +74,14 @@ nlohmann::json SceneManager::ReadDocument(const std::filesystem::path& file) con
     if (imp != importers.end() && !file.string().ends_with(".scene.json")) {
         return imp->second(file);
     }
-    std::ifstream in(file);
-    if (!in) {
-        throw std::runtime_error(file.string() + ": cannot be read");
+    std::string error;
+    std::optional<std::string> text = ReadFileWithin(file, MaxSceneBytes, error);
+    if (!text) {
+        throw std::runtime_error(error);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    CheckJsonNesting(text.view(), file.string());
+    CheckJsonNesting(*text, file.string());
     try {
-        return nlohmann::json::parse(text.view());
+        return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
     }
@@ -87,6 +97,12 @@ std::vector<std::string> SceneManager::Activate(const std::string& name, const n
     std::vector<std::string> problems = loader->Build(*active, doc, file);
     if (sceneHook) {
         sceneHook(*active, doc, problems);
+    }
+    if (const int bodies = active->System<PhysicsWorld>().DynamicBodyCount(); bodies > MaxSceneMovingBodies) {
+        // Played, it would run a few frames a second and never answer the player: not played at all.
+        problems.push_back(file + ": " + std::to_string(bodies) + " moving bodies, more than the " +
+                           std::to_string(MaxSceneMovingBodies) + " a scene may hold; the scene is not played");
+        active.reset();
     }
     for (const auto& p : problems) {
         context->log.Error(p);
@@ -214,7 +230,29 @@ std::vector<std::string> SceneManager::Check(const std::string& name) {
         sceneHook(scratch, doc, problems);
     }
     PlacementCheck(file->string(), problems).Run(scratch);
+    CheckFrameCost(scratch, file->string(), problems);
     return problems;
+}
+
+void SceneManager::CheckFrameCost(Scene& scene, const std::string& file, std::vector<std::string>& problems) {
+    PhysicsWorld& physics = scene.System<PhysicsWorld>();
+    // Settle the bodies where they were placed, so what rests on what is touching.
+    for (int i = 0; i < FrameCostSettleSteps; ++i) {
+        physics.FixedStep();
+    }
+    const std::size_t objects = scene.Objects().size();
+    const int bodies = physics.DynamicBodyCount();
+    const int contacts = physics.TouchingContactCount();
+    auto over = [&](const char* what, long long count, long long budget) {
+        if (count > budget) {
+            problems.push_back(file + ": " + std::to_string(count) + " " + what + ", over the budget of " +
+                               std::to_string(budget) +
+                               " that keeps a frame within its time on a two-core phone");
+        }
+    };
+    over("objects", static_cast<long long>(objects), MaxLevelObjects);
+    over("moving bodies", bodies, MaxLevelMovingBodies);
+    over("touching contacts", contacts, MaxLevelContacts);
 }
 
 } // namespace engine

@@ -71,6 +71,9 @@ public:
     std::function<void(const std::string&)> onSceneChanged;
 
 private:
+    // Reports a scene holding more than a frame can afford: objects, moving bodies, touching contacts.
+    static void CheckFrameCost(Scene& scene, const std::string& file, std::vector<std::string>& problems);
+
     struct Pending; // a load on its worker thread
 
     std::vector<std::string> Activate(const std::string& name, const nlohmann::json& doc,

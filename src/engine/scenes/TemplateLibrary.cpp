@@ -27,16 +27,18 @@ const TemplateLibrary::Entry* TemplateLibrary::Find(const std::string& name, std
         return nullptr;
     }
     std::filesystem::path file = folder / (name + ".json");
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
         error = "no template '" + name + "' (" + file.string() + ")";
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::optional<std::string> text = ReadFileWithin(file, MaxSceneBytes, error);
+    if (!text) {
+        return nullptr;
+    }
     try {
-        CheckJsonNesting(text.view(), file.string());
-        auto doc = nlohmann::json::parse(text.view());
+        CheckJsonNesting(*text, file.string());
+        auto doc = nlohmann::json::parse(*text);
         return &(cache[name] = Entry{std::make_shared<const nlohmann::json>(std::move(doc)), file.string()});
     } catch (const std::runtime_error& e) {
         error = e.what();

@@ -23,25 +23,28 @@ constexpr int MaxMapSide = 4096;                 // tiles; larger maps are refus
 constexpr int MaxMapCells = 1 << 20;             // tiles in one layer (width × height)
 constexpr int MaxTileRuns = 20000;              // runs of one tile in a row, over all layers: one sprite each
 constexpr std::size_t MaxOutlineEdges = 200000; // cell edges on the outlines of one layer's terrain
-constexpr std::size_t MaxObjects = 10000;       // objects over all object layers
+// objects over all object layers: 14 times the most a shipped level places (141); what moves is held
+// far lower by the scene's cap on moving bodies, so this bounds only the cheap, still kinds
+constexpr std::size_t MaxObjects = 2000;
 constexpr int MaxObjectId = 1000000000;         // Tiled's object ids count up from 1
 constexpr std::uint32_t MaxGid = 1u << 28;      // first ids and tile counts of tilesets; flags sit above
 constexpr int MaxListIndex = 1000;              // "field[N]" properties: entries of one list
+constexpr int PitDepth = 6;                     // tiles a pit's fill reaches below the map's bottom
+constexpr int PitFillOrder = 100;               // order in the "Background" layer: over the backdrop
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error(file.string() + ": " + what);
 }
 
 json ReadJson(const std::filesystem::path& file, const std::string& what) {
-    std::ifstream in(file);
-    if (!in) {
-        throw std::runtime_error(file.string() + ": " + what + " cannot be read");
+    std::string error;
+    std::optional<std::string> text = ReadFileWithin(file, MaxMapBytes, error);
+    if (!text) {
+        throw std::runtime_error(error + " (" + what + ")");
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    CheckJsonNesting(text.view(), file.string());
+    CheckJsonNesting(*text, file.string());
     try {
-        return json::parse(text.view());
+        return json::parse(*text);
     } catch (const json::exception& e) {
         throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
     }
@@ -113,6 +116,7 @@ struct Tileset {
     std::uint32_t firstGid = 1;
     std::uint32_t count = 0;
     std::map<std::uint32_t, TileInfo> tiles; // by local id
+    std::string pitSprite;                   // fills the map's pits, when set
 };
 
 const json* Property(const json& owner, const std::string& name) {
@@ -153,6 +157,12 @@ Tileset LoadTileset(const json& ref, const std::filesystem::path& mapFile) {
         Fail(where, "a tileset needs a \"tilecount\" from 0 to " + std::to_string(MaxGid));
     }
     ts.count = def["tilecount"].get<std::uint32_t>();
+    if (const json* p = Property(def, "pitSprite")) {
+        if (!p->is_string()) {
+            Fail(where, "property 'pitSprite' must be the name of a sprite");
+        }
+        ts.pitSprite = p->get<std::string>();
+    }
     if (auto tiles = def.find("tiles"); tiles != def.end() && tiles->is_array()) {
         for (const auto& t : *tiles) {
             if (!t.is_object() || !t.contains("id") || !t["id"].is_number_unsigned() ||
@@ -262,6 +272,47 @@ std::size_t OutlineEdges(const std::vector<std::uint8_t>& solid, int w, int h) {
     return edges;
 }
 
+// A dark fill behind each pit, so that a gap in the ground reads as one against any backdrop: a pit
+// is a run of columns whose bottom row is open, and its fill rises from below the map to the lower
+// of the ground tops either side (the height of the solid cells standing on the bottom row there).
+json PitFills(const std::vector<std::uint8_t>& solid, int width, int height, const std::string& sprite) {
+    auto groundTop = [&](int x) {
+        int top = 0;
+        while (top < height && solid[static_cast<std::size_t>((height - 1 - top) * width + x)]) {
+            ++top;
+        }
+        return top;
+    };
+    json fills = json::array();
+    for (int x = 0; x < width;) {
+        if (groundTop(x) > 0) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < width && groundTop(end) == 0) {
+            ++end;
+        }
+        const int left = x > 0 ? groundTop(x - 1) : 0;
+        const int right = end < width ? groundTop(end) : 0;
+        const int top = left > 0 && right > 0 ? std::min(left, right) : std::max(left, right);
+        if (top > 0) {
+            const int w = end - x;
+            fills.push_back({{"name", "pit"},
+                             {"position", {x + w / 2.0f, (top - PitDepth) / 2.0f}},
+                             {"components",
+                              {{{"type", "SpriteRenderer"},
+                                {"sprite", sprite},
+                                {"drawMode", 1},
+                                {"size", {static_cast<float>(w), static_cast<float>(top + PitDepth)}},
+                                {"sortingLayer", "Background"},
+                                {"orderInLayer", PitFillOrder}}}}});
+        }
+        x = end;
+    }
+    return fills;
+}
+
 json ImportMap(const std::filesystem::path& mapFile) {
     json map = ReadJson(mapFile, "map");
     if (!map.is_object() || map.value("type", std::string{}) != "map") {
@@ -270,17 +321,23 @@ json ImportMap(const std::filesystem::path& mapFile) {
     if (map.value("orientation", std::string("orthogonal")) != "orthogonal" || map.value("infinite", false)) {
         Fail(mapFile, "only finite orthogonal maps are supported");
     }
+    // Read as doubles and range-checked before any cast: a number past 32 bits must not wrap into range.
+    std::map<std::string, int> header;
     for (const char* key : {"width", "height", "tilewidth", "tileheight"}) {
-        if (!map.contains(key) || !map[key].is_number_integer() || map[key].get<int>() <= 0 ||
-            map[key].get<int>() > MaxMapSide) {
-            Fail(mapFile, std::string("\"") + key + "\" must be a whole number from 1 to 4096");
+        std::optional<int> value = map.contains(key) && map[key].is_number_integer()
+                                       ? WholeNumber(map[key].get<double>(), 1, MaxMapSide)
+                                       : std::nullopt;
+        if (!value) {
+            Fail(mapFile, std::string("\"") + key + "\" must be a whole number from 1 to " +
+                              std::to_string(MaxMapSide));
         }
+        header[key] = *value;
     }
-    const int width = map["width"].get<int>(), height = map["height"].get<int>();
+    const int width = header["width"], height = header["height"];
     if (static_cast<long long>(width) * height > MaxMapCells) {
         Fail(mapFile, "the map has more than " + std::to_string(MaxMapCells) + " tiles (width × height)");
     }
-    const float tw = map["tilewidth"].get<float>(), th = map["tileheight"].get<float>();
+    const auto tw = static_cast<float>(header["tilewidth"]), th = static_cast<float>(header["tileheight"]);
 
     std::vector<Tileset> tilesets;
     if (auto ts = map.find("tilesets"); ts != map.end() && ts->is_array()) {
@@ -370,6 +427,7 @@ json ImportMap(const std::filesystem::path& mapFile) {
 
     int terrainCount = 0;
     int tileRuns = 0;
+    std::vector<std::uint8_t> anySolid(static_cast<std::size_t>(width * height), 0);
     for (const auto& layer : *layers) {
         std::string type = layer.value("type", std::string{});
         std::string layerName = layer.value("name", std::string("layer"));
@@ -447,6 +505,9 @@ json ImportMap(const std::filesystem::path& mapFile) {
                     }
                     x += run;
                 }
+            }
+            for (std::size_t i = 0; i < solid.size(); ++i) {
+                anySolid[i] |= solid[i];
             }
             if (OutlineEdges(solid, width, height) > MaxOutlineEdges) {
                 Fail(mapFile, "layer '" + layerName + "': the terrain's outlines have more than " +
@@ -618,6 +679,16 @@ json ImportMap(const std::filesystem::path& mapFile) {
                 objects.push_back(std::move(obj));
             }
         }
+    }
+    std::string pitSprite;
+    for (const Tileset& ts : tilesets) {
+        if (pitSprite.empty()) {
+            pitSprite = ts.pitSprite;
+        }
+    }
+    if (!pitSprite.empty() && terrainCount > 0) {
+        // Last, so the objects before keep their places in the scene.
+        objects.push_back({{"name", "Pits"}, {"children", PitFills(anySolid, width, height, pitSprite)}});
     }
     doc["objects"] = std::move(objects);
     doc["source"] = {{"width", width}, {"height", height}};

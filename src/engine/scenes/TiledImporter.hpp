@@ -25,6 +25,10 @@ namespace engine {
 // starts walking the other way; a tile object flipped upside down a half turn about the horizontal
 // axis.
 //
+// A pit (a run of columns open at the map's bottom row) gets a dark fill behind it when a tileset
+// names the sprite in its property "pitSprite": from below the map up to the lower ground beside the
+// pit, in the "Background" sorting layer over the backdrop, so a gap never looks like ground.
+//
 // Map properties: "templates" (comma-separated templates every scene of this kind holds, such as
 // the level rig) and "ignoreLayers" ("9:10 10:12", pairs of physics layers that do not meet).
 //

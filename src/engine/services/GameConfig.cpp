@@ -151,14 +151,17 @@ GameConfig GameConfig::Load(const std::filesystem::path& file, Log& log) {
         log.Error(file.string() + " is a directory, not a config file; using defaults");
         return GameConfig{};
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::exists(file, ec)) {
         log.Warning("no config at " + file.string() + "; using defaults");
         return GameConfig{};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), log);
+    std::string error;
+    std::optional<std::string> text = ReadFileWithin(file, MaxConfigBytes, error);
+    if (!text) {
+        log.Error(error + "; using defaults");
+        return GameConfig{};
+    }
+    return Parse(*text, file.string(), log);
 }
 
 GameConfig GameConfig::Parse(std::string_view text, const std::string& source, Log& log) {

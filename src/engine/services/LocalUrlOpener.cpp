@@ -25,9 +25,10 @@ bool LocalUrlOpener::Open(std::string_view url) {
     const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
     if (error != 0) {
         log.Warning("browser: could not start " + program + " for " + address + ": " + std::strerror(error));
+        Failed(address);
         return false;
     }
-    children.push_back(child);
+    children.emplace_back(child, address);
     log.Info("browser: opening " + address);
     return true;
 }
@@ -36,15 +37,21 @@ void LocalUrlOpener::Update(double) {
     Reap();
 }
 
+void LocalUrlOpener::Failed(const std::string& address) {
+    lastNotice = "No web browser could be opened. The page is " + address;
+    ++noticeCount;
+}
+
 void LocalUrlOpener::Reap() {
-    std::erase_if(children, [this](pid_t child) {
+    std::erase_if(children, [this](const std::pair<pid_t, std::string>& child) {
         int status = 0;
-        const pid_t reaped = waitpid(child, &status, WNOHANG);
+        const pid_t reaped = waitpid(child.first, &status, WNOHANG);
         if (reaped == 0) {
             return false;
         }
-        if (reaped == child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        if (reaped == child.first && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
             log.Warning("browser: " + program + " ended with status " + std::to_string(WEXITSTATUS(status)));
+            Failed(child.second);
         }
         return true;
     });

@@ -25,12 +25,20 @@ public:
 
     std::size_t RunningCount() const { return children.size(); }
 
+    // What the player should be told when no browser opened an address (the opener is missing or
+    // gave up), empty before the first such failure; the count tells the UI a new one came.
+    const std::string& LastNotice() const { return lastNotice; }
+    int NoticeCount() const { return noticeCount; }
+
 private:
     void Reap();
+    void Failed(const std::string& address);
 
     Log& log;
     std::string program;
-    std::vector<pid_t> children;
+    std::vector<std::pair<pid_t, std::string>> children; // with the address each was asked to open
+    std::string lastNotice;
+    int noticeCount = 0;
 };
 
 } // namespace engine

@@ -16,6 +16,7 @@ public:
     struct Report {
         std::string boardId;
         std::int64_t value = 0;
+        bool accepted = true; // what the script answered
     };
 
     explicit ScriptedLeaderboardService(const ServiceScript& outcomes) : script(outcomes) {}
@@ -27,6 +28,9 @@ public:
     void Update(double unscaledSeconds) override;
 
     const std::vector<Report>& Reports() const { return reports; }
+    // Sign-ins asked for, and how many the script refused.
+    int SignIns() const { return signIns; }
+    int RefusedSignIns() const { return refusedSignIns; }
     int ScreensShown() const { return screensShown; }
 
 private:
@@ -35,6 +39,8 @@ private:
     bool authenticated = false;
     std::vector<Report> reports;
     int screensShown = 0;
+    int signIns = 0;
+    int refusedSignIns = 0;
 };
 
 } // namespace engine

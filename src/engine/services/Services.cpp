@@ -55,7 +55,9 @@ std::unique_ptr<Services> Services::CreateLocal(const ServicesConfig& config, Lo
     s.localLeaderboards = Keep(LocalLeaderboardService::Open(config.dataFolder, log), s.leaderboards);
     s.localSharing = Keep(std::make_unique<LocalShareService>(config.dataFolder, log), s.sharing);
     s.http = std::make_unique<CurlHttpFetcher>(log);
-    s.browser = std::make_unique<LocalUrlOpener>(log);
+    auto browser = std::make_unique<LocalUrlOpener>(log);
+    s.localBrowser = browser.get();
+    s.browser = std::move(browser);
     s.vibration = std::make_unique<LocalVibration>(log);
     return services;
 }

@@ -22,6 +22,7 @@ class LocalAdService;
 class LocalPurchaseService;
 class LocalLeaderboardService;
 class LocalShareService;
+class LocalUrlOpener;
 class ScriptedAdService;
 class ScriptedPurchaseService;
 class ScriptedLeaderboardService;
@@ -71,6 +72,7 @@ public:
     LocalPurchaseService* LocalPurchases() { return localPurchases; }
     LocalLeaderboardService* LocalLeaderboards() { return localLeaderboards; }
     LocalShareService* LocalSharing() { return localSharing; }
+    LocalUrlOpener* LocalBrowser() { return localBrowser; }
     ScriptedAdService* ScriptedAds() { return scriptedAds; }
     ScriptedPurchaseService* ScriptedPurchases() { return scriptedPurchases; }
     ScriptedLeaderboardService* ScriptedLeaderboards() { return scriptedLeaderboards; }
@@ -96,6 +98,7 @@ private:
     LocalPurchaseService* localPurchases = nullptr;
     LocalLeaderboardService* localLeaderboards = nullptr;
     LocalShareService* localSharing = nullptr;
+    LocalUrlOpener* localBrowser = nullptr;
     ScriptedAdService* scriptedAds = nullptr;
     ScriptedPurchaseService* scriptedPurchases = nullptr;
     ScriptedLeaderboardService* scriptedLeaderboards = nullptr;

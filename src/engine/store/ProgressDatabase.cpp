@@ -261,6 +261,10 @@ std::string ProgressDatabase::WriteAll(const std::map<std::string, int, std::les
     return {};
 }
 
+void ProgressDatabase::WaitForLocks(bool wait) {
+    sqlite3_busy_timeout(connection, wait ? BusyTimeout : 0);
+}
+
 std::string ProgressDatabase::Checkpoint() {
     // With synchronous=NORMAL a checkpoint syncs the log before copying it and the database file
     // after, so everything committed so far is on the disk when it returns.

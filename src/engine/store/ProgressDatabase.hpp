@@ -49,6 +49,9 @@ public:
     std::string WriteAll(const std::map<std::string, int, std::less<>>& values);
     // Copies the log into the database file and syncs both to the disk.
     std::string Checkpoint();
+    // Whether a write waits (up to a second) for another connection's write lock, or fails at once
+    // so the caller can keep the value and try again later.
+    void WaitForLocks(bool wait);
 
 private:
     explicit ProgressDatabase(sqlite3* openConnection) : connection(openConnection) {}

@@ -108,10 +108,23 @@ std::string KeyList(const std::map<std::string, int, std::less<>>& keys) {
 } // namespace
 
 std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& directory, Log& log) {
+    const std::filesystem::path file = directory / FileName;
+    // A folder this run cannot write (read-only, or another connection holding the file's lock)
+    // may still hold progress it can read: show it, and save nothing.
     auto inMemory = [&](const std::string& reason) {
-        log.Error("Progress store: cannot use " + Quoted(directory) + " (" + reason +
-                  "); keeping progress in memory only, nothing will be saved this run");
-        return std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, {}, -1));
+        std::map<std::string, int, std::less<>> values;
+        std::string readProblem;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            values = ProgressDatabase::ReadOnly(file, readProblem);
+        }
+        log.Error("Progress store: cannot use " + Quoted(directory) + " (" + reason + "); showing the " +
+                  std::to_string(values.size()) +
+                  " saved values read-only and keeping progress in memory only, nothing will be saved this run" +
+                  (readProblem.empty() ? std::string() : " (reading: " + readProblem + ")"));
+        auto store = std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, std::move(values), -1));
+        store->whyNotSaving = NotSaving::Unusable;
+        return store;
     };
 
     std::error_code error;
@@ -120,7 +133,6 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& 
         return inMemory("creating the directory: " + error.message());
     }
 
-    const std::filesystem::path file = directory / FileName;
     std::string lockProblem;
     const int lock = TakeLock(directory / LockName, lockProblem);
     if (lock == -2) {
@@ -136,7 +148,10 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::filesystem::path& 
                   std::to_string(values.size()) +
                   " saved values but keeps its progress in memory only and saves nothing" +
                   (readProblem.empty() ? std::string() : " (reading: " + readProblem + ")"));
-        return std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, std::move(values), -1));
+        auto store =
+            std::unique_ptr<ProgressStore>(new ProgressStore(log, {}, nullptr, std::move(values), -1));
+        store->whyNotSaving = NotSaving::AnotherCopy;
+        return store;
     }
     auto release = [&] { ::close(lock); };
     ProgressDatabase::Opened opened = ProgressDatabase::Open(file);
@@ -170,9 +185,16 @@ ProgressStore::ProgressStore(Log& storeLog, std::filesystem::path file,
                              std::unique_ptr<ProgressDatabase> opened,
                              std::map<std::string, int, std::less<>> loaded, int heldLock)
     : log(storeLog), path(std::move(file)), database(std::move(opened)), values(std::move(loaded)),
-      lock(heldLock) {}
+      lock(heldLock) {
+    if (database) {
+        database->WaitForLocks(false);
+    }
+}
 
 ProgressStore::~ProgressStore() {
+    if (database && !unsaved.empty()) {
+        database->WaitForLocks(true);
+    }
     SaveUnsaved("at exit");
     if (!unsaved.empty()) {
         log.Error("Progress store: " + std::to_string(unsaved.size()) + " values could not be saved to " +

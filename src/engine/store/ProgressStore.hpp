@@ -19,8 +19,10 @@ class ProgressDatabase;
 // Every write is committed before SetInt returns, so it survives the process being killed;
 // Flush additionally forces everything to the disk itself (power loss). Reads come from a
 // cache of the whole table, loaded once when the store opens.
-// A write that fails (a full disk) waits in memory and is tried again at the next write, at Flush
-// and when the store closes, until it is saved.
+// A write that fails (a full disk, or another process holding the file's write lock) waits in
+// memory and is tried again at the next write, at Flush and when the store closes, until it is
+// saved. Writes never wait for a lock: a frame must not stall on another process; only the last
+// attempt, when the store closes, waits up to a second.
 // One process at a time owns a data folder: a second one reads the progress there but saves nothing.
 // Used from the main thread only.
 class ProgressStore {
@@ -44,10 +46,17 @@ public:
 
     // Keys whose last value is not saved yet.
     std::size_t UnsavedCount() const { return unsaved.size(); }
+    // False while progress is not reaching the disk: a store in memory only, or writes failing.
+    bool Saving() const { return database != nullptr && !failing; }
 
     // The database file; empty when the store lives in memory only.
     std::filesystem::path Path() const { return path; }
     bool IsPersistent() const { return database != nullptr; }
+    // Why nothing is saved this run (or, Failing, just now), for the player to see; No while saving works.
+    enum class NotSaving { No, AnotherCopy, Unusable, Failing };
+    NotSaving WhyNotSaving() const {
+        return whyNotSaving == NotSaving::No && failing ? NotSaving::Failing : whyNotSaving;
+    }
 
 private:
     ProgressStore(Log& storeLog, std::filesystem::path file, std::unique_ptr<ProgressDatabase> opened,
@@ -63,6 +72,7 @@ private:
     std::map<std::string, int, std::less<>> unsaved; // waiting for the disk, with their latest values
     bool failing = false;                            // the last attempt to save failed
     int lock = -1;                                   // the folder's lock file, held while the store is open
+    NotSaving whyNotSaving = NotSaving::No;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/render/Atlas.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/render/TextLayout.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,21 @@ void RenderUiPainter::Sprite(std::string_view name, const ScreenRect& dest, Colo
 
 void RenderUiPainter::Rect(const ScreenRect& rect, Color color) {
     render.DrawRectScreen(rect, color, true);
+}
+
+void RenderUiPainter::FittedText(std::string_view text, std::string_view font, float lineHeight,
+                                 const ScreenRect& box, TextAlign align, Color color, int maxLines) {
+    const Atlas* atlas = render.GetAtlas();
+    const AtlasFont* f = atlas ? atlas->FindFont(font) : nullptr;
+    if (!f || f->lineHeight <= 0 || lineHeight <= 0) {
+        return; // nothing to measure with: drawing unmeasured text could overrun the box
+    }
+    const float scale = lineHeight / static_cast<float>(f->lineHeight);
+    int lines = static_cast<int>(box.h / lineHeight);
+    if (maxLines > 0) {
+        lines = std::min(lines, maxLines);
+    }
+    Text(TextLayout::Fit(*f, text, scale, box.w, std::max(lines, 1)), font, lineHeight, box, align, color);
 }
 
 void RenderUiPainter::Text(std::string_view text, std::string_view font, float lineHeight,

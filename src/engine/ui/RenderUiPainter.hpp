@@ -15,6 +15,8 @@ public:
     std::optional<Vec2> SpriteSize(std::string_view sprite) const override;
     void Sprite(std::string_view sprite, const ScreenRect& dest, Color tint, Vec2 tileSize) override;
     void Rect(const ScreenRect& rect, Color color) override;
+    void FittedText(std::string_view text, std::string_view font, float lineHeight, const ScreenRect& box,
+                    TextAlign align, Color color, int maxLines) override;
     void Text(std::string_view text, std::string_view font, float lineHeight, const ScreenRect& box,
               TextAlign align, Color color) override;
 

@@ -17,6 +17,8 @@ public:
 
     int WindowWidth() const { return windowWidth; }
     int WindowHeight() const { return windowHeight; }
+    // A window taller than wide: a phone held upright, where the canvas would be a thin band.
+    bool Portrait() const { return windowHeight > windowWidth; }
     // Where the canvas lies in the window, in window pixels.
     const ScreenRect& Viewport() const { return viewport; }
 

@@ -4,8 +4,10 @@
 #include "engine/services/LocalLeaderboardService.hpp"
 #include "engine/services/LocalPurchaseService.hpp"
 #include "engine/services/LocalShareService.hpp"
+#include "engine/services/LocalUrlOpener.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/ScreenMapping.hpp"
+#include "engine/ui/UiFocus.hpp"
 #include "engine/ui/UiPainter.hpp"
 
 #include <algorithm>
@@ -42,6 +44,27 @@ constexpr Color ControlColor{0.25f, 0.6f, 0.3f, 1};
 constexpr Color CancelColor{0.7f, 0.25f, 0.2f, 1};
 constexpr Color NoticeColor{0.05f, 0.05f, 0.08f, 0.85f};
 constexpr Color White = Color::White();
+constexpr Color PanelEdgeColor{0.36f, 0.22f, 0.12f, 1}; // the brown of the game's panels
+constexpr Color ButtonEdgeColor{0.12f, 0.08f, 0.06f, 1};
+constexpr float PanelEdge = 8;        // logical px, the panel's frame
+constexpr float ButtonEdge = 4;       // logical px, a button's dark edge
+constexpr const char* Face = "title"; // the menus' face
+constexpr const char* CloseSprite = "ui/button/close/0";
+
+ScreenRect Inset(const ScreenRect& r, float by) {
+    return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by};
+}
+
+// "500 coins" for a coin pack; the product's id, readable, for anything else.
+std::string ProductTitle(const Product& product) {
+    if (product.coins > 0) {
+        return std::to_string(product.coins) + " coins";
+    }
+    // Product ids use '_', which the pixel fonts do not draw.
+    std::string shown = product.name;
+    std::replace(shown.begin(), shown.end(), '_', ' ');
+    return shown;
+}
 
 ScreenRect Band(const ScreenRect& area, float top, float height) {
     return {area.x, area.y + top, area.w, height};
@@ -70,11 +93,60 @@ std::string Wrap(const std::string& text) {
 
 } // namespace
 
+void ServiceOverlays::FollowModal() {
+    Modal now = Current();
+    if (now == focusModal) {
+        return;
+    }
+    focusModal = now;
+    focusIndex = 0;
+    std::vector<ShownControl> shown = Controls();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].control == Control::PurchaseCancel) {
+            focusIndex = static_cast<int>(i);
+        }
+    }
+}
+
+ServiceOverlays::Control ServiceOverlays::Focused() const {
+    std::vector<ShownControl> shown = Controls();
+    if (shown.empty()) {
+        return Control::None;
+    }
+    // Read before the first update of a new overlay: its first choice, as FollowModal will set it.
+    if (focusModal != Current()) {
+        for (const ShownControl& c : shown) {
+            if (c.control == Control::PurchaseCancel) {
+                return c.control;
+            }
+        }
+        return shown.front().control;
+    }
+    return shown[static_cast<std::size_t>(std::clamp(focusIndex, 0, static_cast<int>(shown.size()) - 1))]
+        .control;
+}
+
+void ServiceOverlays::MoveFocus(int step) {
+    FollowModal();
+    const int count = static_cast<int>(Controls().size());
+    if (count > 0) {
+        focusIndex = ((focusIndex + step) % count + count) % count;
+    }
+}
+
 void ServiceOverlays::Update(double unscaledSeconds) {
+    FollowModal();
     LocalShareService* share = services ? services->LocalSharing() : nullptr;
     if (share && share->NoticeCount() != noticesSeen) {
         noticesSeen = share->NoticeCount();
         notice = Wrap(share->LastNotice());
+        noticeSecondsLeft = NoticeSeconds;
+        return;
+    }
+    LocalUrlOpener* browser = services ? services->LocalBrowser() : nullptr;
+    if (browser && browser->NoticeCount() != browserNoticesSeen) {
+        browserNoticesSeen = browser->NoticeCount();
+        notice = Wrap(browser->LastNotice());
         noticeSecondsLeft = NoticeSeconds;
         return;
     }
@@ -208,13 +280,13 @@ void ServiceOverlays::Draw(UiPainter& painter) const {
     }
     if (!notice.empty()) {
         painter.Rect(NoticeRect, NoticeColor);
-        painter.Text(notice, "small", SmallTextHeight, NoticeRect, TextAlign::Center, White);
+        painter.Text(notice, Face, SmallTextHeight, NoticeRect, TextAlign::Center, White);
     }
 }
 
 void ServiceOverlays::DrawBanner(UiPainter& painter) const {
     painter.Rect(BannerRect, BannerColor);
-    painter.Text("Advert - Fernhop", "bold", TextHeight, BannerRect, TextAlign::Center, BannerTextColor);
+    painter.Text("Advert - Fernhop", Face, TextHeight, BannerRect, TextAlign::Center, BannerTextColor);
 }
 
 void ServiceOverlays::DrawModal(UiPainter& painter, Modal modal) const {
@@ -222,33 +294,30 @@ void ServiceOverlays::DrawModal(UiPainter& painter, Modal modal) const {
     switch (modal) {
     case Modal::Interstitial:
         painter.Rect(screen, InterstitialColor);
-        painter.Text("Advert", "title", TitleHeight * 1.5f, Band(screen, 220, 120), TextAlign::Center, White);
-        painter.Text("Fernhop - this advert closes with X", "bold", TextHeight, Band(screen, 380, 60),
+        painter.Text("Advert", Face, TitleHeight * 1.5f, Band(screen, 220, 120), TextAlign::Center, White);
+        painter.Text("Fernhop - this advert closes with X", Face, TextHeight, Band(screen, 380, 60),
                      TextAlign::Center, White);
         break;
     case Modal::RewardedVideo: {
         painter.Rect(screen, VideoColor);
         double left = services->LocalAds()->CurrentOverlay().secondsLeft;
         int seconds = static_cast<int>(std::ceil(std::max(left, 0.0)));
-        painter.Text("Rewarded video", "title", TitleHeight, Band(screen, 200, 90), TextAlign::Center, White);
-        painter.Text("Reward in " + std::to_string(seconds), "bold", TextHeight * 1.5f, Band(screen, 340, 70),
+        painter.Text("Rewarded video", Face, TitleHeight, Band(screen, 200, 90), TextAlign::Center, White);
+        painter.Text("Reward in " + std::to_string(seconds), Face, TextHeight * 1.5f, Band(screen, 340, 70),
                      TextAlign::Center, White);
         break;
     }
     case Modal::Purchase: {
         const auto& pending = services->LocalPurchases()->PendingPurchase();
         painter.Rect(screen, DimColor);
-        painter.Rect(PurchasePanel, PanelColor);
-        painter.Text("Confirm purchase", "title", TitleHeight, Band(PurchasePanel, 30, 70), TextAlign::Center,
+        DrawPanel(painter, PurchasePanel);
+        painter.Text("Confirm purchase", Face, TitleHeight, Band(PurchasePanel, 36, 70), TextAlign::Center,
                      PanelTextColor);
         if (pending) {
-            // Product ids use '_', which the pixel fonts do not draw.
-            std::string shown = pending->name;
-            std::replace(shown.begin(), shown.end(), '_', ' ');
-            painter.Text(shown, "bold", TextHeight, Band(PurchasePanel, 130, 50), TextAlign::Center,
-                         PanelTextColor);
-            painter.Text(pending->priceText.empty() ? std::string("Free") : pending->priceText, "bold",
-                         TextHeight, Band(PurchasePanel, 190, 50), TextAlign::Center, PanelTextColor);
+            painter.Text(ProductTitle(*pending), Face, TextHeight, Band(PurchasePanel, 136, 50),
+                         TextAlign::Center, PanelTextColor);
+            painter.Text("for " + (pending->priceText.empty() ? std::string("nothing") : pending->priceText),
+                         Face, TextHeight, Band(PurchasePanel, 192, 50), TextAlign::Center, PanelTextColor);
         }
         break;
     }
@@ -258,22 +327,41 @@ void ServiceOverlays::DrawModal(UiPainter& painter, Modal modal) const {
     case Modal::None:
         return;
     }
+    DrawControls(painter);
+}
+
+void ServiceOverlays::DrawControls(UiPainter& painter) const {
+    const Control focused = Focused();
     for (const ShownControl& shown : Controls()) {
-        bool cancel = shown.control == Control::PurchaseCancel;
-        painter.Rect(shown.rect, cancel ? CancelColor : ControlColor);
-        painter.Text(shown.label, "bold", TextHeight, shown.rect, TextAlign::Center, White);
+        if (shown.label == "X") {
+            // The game's own close button.
+            painter.Sprite(CloseSprite, shown.rect, White, {});
+        } else {
+            bool cancel = shown.control == Control::PurchaseCancel;
+            painter.Rect(shown.rect, ButtonEdgeColor);
+            painter.Rect(Inset(shown.rect, ButtonEdge), cancel ? CancelColor : ControlColor);
+            painter.Text(shown.label, Face, TextHeight, shown.rect, TextAlign::Center, White);
+        }
+        if (shown.control == focused) {
+            UiFocus::DrawFrame(painter, shown.rect);
+        }
     }
+}
+
+void ServiceOverlays::DrawPanel(UiPainter& painter, const ScreenRect& area) {
+    painter.Rect(area, PanelEdgeColor);
+    painter.Rect(Inset(area, PanelEdge), PanelColor);
 }
 
 void ServiceOverlays::DrawLeaderboards(UiPainter& painter) const {
     const LocalLeaderboardService& boards = *services->LocalLeaderboards();
     painter.Rect(ScreenMapping::Canvas(), DimColor);
-    painter.Rect(LeaderboardPanel, PanelColor);
-    painter.Text("Leaderboards", "title", TitleHeight, Band(LeaderboardPanel, 20, 80), TextAlign::Center,
+    DrawPanel(painter, LeaderboardPanel);
+    painter.Text("Leaderboards", Face, TitleHeight, Band(LeaderboardPanel, 20, 80), TextAlign::Center,
                  PanelTextColor);
     std::vector<std::string> ids = boards.Boards();
     if (ids.empty()) {
-        painter.Text("No scores yet", "bold", TextHeight, Band(LeaderboardPanel, 260, 60), TextAlign::Center,
+        painter.Text("No scores yet", Face, TextHeight, Band(LeaderboardPanel, 260, 60), TextAlign::Center,
                      PanelTextColor);
         return;
     }
@@ -281,7 +369,7 @@ void ServiceOverlays::DrawLeaderboards(UiPainter& painter) const {
     for (std::size_t column = 0; column < ids.size(); ++column) {
         ScreenRect area{LeaderboardPanel.x + columnWidth * static_cast<float>(column),
                         LeaderboardPanel.y + 120, columnWidth, LeaderboardPanel.h - 140};
-        painter.Text(boards.BoardTitle(ids[column]), "bold", TextHeight, Band(area, 0, 50), TextAlign::Center,
+        painter.Text(boards.BoardTitle(ids[column]), Face, TextHeight, Band(area, 0, 50), TextAlign::Center,
                      PanelTextColor);
         std::vector<LocalLeaderboardService::Score> scores = boards.Scores(ids[column]);
         int row = 0;
@@ -291,7 +379,7 @@ void ServiceOverlays::DrawLeaderboards(UiPainter& painter) const {
             }
             std::string line =
                 std::to_string(row + 1) + ". " + score.player + "  " + std::to_string(score.value);
-            painter.Text(line, "small", SmallTextHeight, Band(area, 70 + 44 * static_cast<float>(row), 40),
+            painter.Text(line, Face, SmallTextHeight, Band(area, 70 + 44 * static_cast<float>(row), 40),
                          TextAlign::Center, PanelTextColor);
             ++row;
         }

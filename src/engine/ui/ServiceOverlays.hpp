@@ -15,9 +15,11 @@ class UiPainter;
 
 // What the local services show a player at the computer, drawn above every canvas: the advert
 // banner, an interstitial, a rewarded video counting down, the purchase confirmation, the
-// leaderboard screen and, for a few seconds, where a shared screenshot went. All but the banner
-// and the share notice are modal: while one shows it takes every press. The headless (scripted)
-// services show nothing.
+// leaderboard screen and, for a few seconds, where a shared screenshot went or that no browser
+// could open a page. All but the banner
+// and the share notice are modal: while one shows it takes every press. Each modal overlay shows a
+// focus on one of its controls, which the arrows move and Enter presses; a purchase's starts on
+// Cancel, so buying takes a deliberate move. The headless (scripted) services show nothing.
 class ServiceOverlays {
 public:
     enum class Modal { None, Interstitial, RewardedVideo, Purchase, Leaderboard };
@@ -49,17 +51,30 @@ public:
     // Does what the control says to its service; nothing if it is not showing.
     void Activate(Control control);
 
+    // The control the keys would press now (None without a modal overlay).
+    Control Focused() const;
+    // Moves the focus to the next (+1) or previous (-1) control, wrapping round.
+    void MoveFocus(int step);
+
     void Draw(UiPainter& painter) const;
 
 private:
     void DrawBanner(UiPainter& painter) const;
     void DrawModal(UiPainter& painter, Modal modal) const;
     void DrawLeaderboards(UiPainter& painter) const;
+    void DrawControls(UiPainter& painter) const;
+    static void DrawPanel(UiPainter& painter, const ScreenRect& area);
+
+    // Puts the focus on a new overlay's first choice: Cancel for a purchase.
+    void FollowModal();
 
     Services* services = nullptr;
+    Modal focusModal = Modal::None; // the overlay `focusIndex` belongs to
+    int focusIndex = 0;
     std::string notice;
     double noticeSecondsLeft = 0;
     int noticesSeen = 0;
+    int browserNoticesSeen = 0;
 };
 
 } // namespace engine

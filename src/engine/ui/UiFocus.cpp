@@ -83,11 +83,33 @@ UiFocus::Command UiFocus::Read(const Input& input, bool menuShown) {
 }
 
 void UiFocus::Refresh(const std::vector<Target>& targets) {
-    bool reachable =
-        std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.button == focused; });
-    if (!reachable) {
-        const Target* first = FirstTarget(targets);
-        focused = first ? first->button : nullptr;
+    auto reachable = [&](const UiButton* b) {
+        return std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.button == b; });
+    };
+    if (!reachable(focused)) {
+        const bool sameScreen = std::any_of(lastShown.begin(), lastShown.end(), reachable);
+        const Target* next = nullptr;
+        if (sameScreen) {
+            const Vec2 was = focusedRect.Center();
+            float nearest = std::numeric_limits<float>::max();
+            for (const Target& t : targets) {
+                float d = (t.rect.Center() - was).SqrMagnitude();
+                if (d < nearest) {
+                    nearest = d;
+                    next = &t;
+                }
+            }
+        } else {
+            next = FirstTarget(targets);
+        }
+        focused = next ? next->button : nullptr;
+    }
+    lastShown.clear();
+    for (const Target& t : targets) {
+        lastShown.push_back(t.button);
+        if (t.button == focused) {
+            focusedRect = t.rect;
+        }
     }
 }
 
@@ -107,7 +129,18 @@ UiButton* UiFocus::Apply(Command command, const std::vector<Target>& targets) {
     }
     auto from =
         std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.button == focused; });
-    Vec2 origin = from->rect.Center();
+    if (UiButton* next = Neighbour(*from, command, targets)) {
+        focused = next;
+    }
+    return nullptr;
+}
+
+UiButton* UiFocus::Neighbour(const Target& from, Command command, const std::vector<Target>& targets) {
+    if (command != Command::Left && command != Command::Right && command != Command::Up &&
+        command != Command::Down) {
+        return nullptr;
+    }
+    Vec2 origin = from.rect.Center();
     Vec2 way = command == Command::Left    ? Vec2{-1, 0}
                : command == Command::Right ? Vec2{1, 0}
                : command == Command::Up    ? Vec2{0, -1}
@@ -119,8 +152,8 @@ UiButton* UiFocus::Apply(Command command, const std::vector<Target>& targets) {
         float along = d.x * way.x + d.y * way.y;
         // Only a button whose middle lies past the focused button's edge is that way: a neighbour in
         // the same row, a little higher, is not "up".
-        float edge = std::fabs(way.x) * from->rect.w / 2 + std::fabs(way.y) * from->rect.h / 2;
-        if (t.button == focused || along <= edge) {
+        float edge = std::fabs(way.x) * from.rect.w / 2 + std::fabs(way.y) * from.rect.h / 2;
+        if (t.button == from.button || along <= edge) {
             continue;
         }
         float sideways = std::fabs(d.x * way.y - d.y * way.x);
@@ -130,16 +163,14 @@ UiButton* UiFocus::Apply(Command command, const std::vector<Target>& targets) {
             best = &t;
         }
     }
-    if (best) {
-        focused = best->button;
-    }
-    return nullptr;
+    return best ? best->button : nullptr;
 }
 
 void UiFocus::Forget(const UiButton& button) {
     if (focused == &button) {
         focused = nullptr;
     }
+    std::erase(lastShown, &button);
 }
 
 void UiFocus::Draw(UiPainter& painter, const std::vector<Target>& targets) const {
@@ -150,13 +181,17 @@ void UiFocus::Draw(UiPainter& painter, const std::vector<Target>& targets) const
         if (t.button != focused) {
             continue;
         }
-        float x = t.rect.x - FocusGap - FocusFrame, y = t.rect.y - FocusGap - FocusFrame;
-        float w = t.rect.w + 2 * (FocusGap + FocusFrame), h = t.rect.h + 2 * (FocusGap + FocusFrame);
-        painter.Rect({x, y, w, FocusFrame}, FocusColor);
-        painter.Rect({x, y + h - FocusFrame, w, FocusFrame}, FocusColor);
-        painter.Rect({x, y + FocusFrame, FocusFrame, h - 2 * FocusFrame}, FocusColor);
-        painter.Rect({x + w - FocusFrame, y + FocusFrame, FocusFrame, h - 2 * FocusFrame}, FocusColor);
+        DrawFrame(painter, t.rect);
     }
+}
+
+void UiFocus::DrawFrame(UiPainter& painter, const ScreenRect& rect) {
+    float x = rect.x - FocusGap - FocusFrame, y = rect.y - FocusGap - FocusFrame;
+    float w = rect.w + 2 * (FocusGap + FocusFrame), h = rect.h + 2 * (FocusGap + FocusFrame);
+    painter.Rect({x, y, w, FocusFrame}, FocusColor);
+    painter.Rect({x, y + h - FocusFrame, w, FocusFrame}, FocusColor);
+    painter.Rect({x, y + FocusFrame, FocusFrame, h - 2 * FocusFrame}, FocusColor);
+    painter.Rect({x + w - FocusFrame, y + FocusFrame, FocusFrame, h - 2 * FocusFrame}, FocusColor);
 }
 
 } // namespace engine

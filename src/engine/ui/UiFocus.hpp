@@ -29,10 +29,15 @@ public:
     // Whether any key or pad button of the menus went down this frame.
     static bool Asked(const Input& input);
 
-    // Keeps the focus on a button that is still reachable, else puts it on the first one.
+    // Keeps the focus on a button that is still reachable. When it hides while the rest of its screen
+    // stays, the focus goes to the button nearest to where it was; when a new screen or dialog
+    // replaces the whole screen, to its first button.
     void Refresh(const std::vector<Target>& targets);
     // Moves the focus; returns the button to press for Press, else null.
     UiButton* Apply(Command command, const std::vector<Target>& targets);
+
+    // The button an arrow leads to from `from` (null when none lies that way).
+    static UiButton* Neighbour(const Target& from, Command command, const std::vector<Target>& targets);
 
     UiButton* Focused() const { return focused; }
     bool Shown() const { return shown && focused; }
@@ -43,10 +48,14 @@ public:
     // Forgets a button that goes away.
     void Forget(const UiButton& button);
     void Draw(UiPainter& painter, const std::vector<Target>& targets) const;
+    // The focus frame round `rect`, as every menu and dialog shows it.
+    static void DrawFrame(UiPainter& painter, const ScreenRect& rect);
 
 private:
     UiButton* focused = nullptr;
     bool shown = false;
+    ScreenRect focusedRect;                 // where the focused button was at the last refresh
+    std::vector<const UiButton*> lastShown; // the buttons reachable at the last refresh
 };
 
 } // namespace engine

@@ -24,6 +24,14 @@ public:
     // edge, its middle or its right edge.
     virtual void Text(std::string_view text, std::string_view font, float lineHeight, const ScreenRect& box,
                       TextAlign align, Color color) = 0;
+    // The same, kept inside `box`: wrapped between words, cut to the lines the box holds (and to
+    // `maxLines` when above 0) and stripped of what the font cannot draw. Painters without a font
+    // to measure with draw it as Text does.
+    virtual void FittedText(std::string_view text, std::string_view font, float lineHeight,
+                            const ScreenRect& box, TextAlign align, Color color, int maxLines) {
+        (void)maxLines;
+        Text(text, font, lineHeight, box, align, color);
+    }
 };
 
 } // namespace engine

@@ -2,10 +2,13 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/store/ProgressStore.hpp"
 #include "engine/ui/TouchButtonWidget.hpp"
+#include "engine/ui/TurnPrompt.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiCanvas.hpp"
 #include "engine/ui/UiElement.hpp"
+#include "engine/ui/UiPainter.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +16,11 @@
 namespace engine {
 
 namespace {
+
+constexpr ScreenRect NotSavingRect{180, 128, 920, 40}; // logical px, below the menus' top row
+constexpr float NotSavingTextHeight = 22;              // logical px
+constexpr Color NotSavingColor{0.55f, 0.1f, 0.08f, 0.9f};
+constexpr Color NotSavingTextColor{1, 0.95f, 0.85f, 1};
 
 // An input file holds one press per line after the word "press"; other names cannot be recorded.
 bool Recordable(const std::string& name) {
@@ -64,7 +72,7 @@ bool UiSystem::PointerDown(float x, float y, std::int64_t finger) {
         // A down without its up (a lost event): let go of the old press first.
         PointerUp(x, y, finger);
     }
-    if (overlays.IsModal()) {
+    if (OverlayShowing()) {
         TakeModal();
         fingers[finger] = Finger{nullptr, true, overlays.ControlAt(p), true};
         return true;
@@ -162,7 +170,7 @@ void UiSystem::TakeModal() {
 void UiSystem::Update() {
     RefreshServices();
     overlays.Update(context.time.unscaledDeltaTime);
-    if (overlays.IsModal()) {
+    if (OverlayShowing()) {
         TakeModal();
     } else {
         modalShown = false;
@@ -211,7 +219,7 @@ void UiSystem::RunMenuKeys() {
     if (!context.input || (!focus.Steering() && !UiFocus::Asked(*context.input))) {
         return;
     }
-    if (overlays.IsModal()) {
+    if (OverlayShowing()) {
         RunOverlayKeys(UiFocus::Read(*context.input, true));
         return;
     }
@@ -228,18 +236,33 @@ void UiSystem::RunMenuKeys() {
     }
 }
 
-// A service's screen over the game: Enter or south take its first choice (close, buy), Escape, Start
-// or east its last (close, skip, cancel). A rewarded video is only skipped on purpose, by backing out.
+// A service's screen over the game: the arrows move its focus, Enter or south press the focused
+// control, Escape, Start or east its last (close, skip, cancel). A rewarded video is only skipped on
+// purpose, by backing out.
 void UiSystem::RunOverlayKeys(UiFocus::Command command) {
     std::vector<ServiceOverlays::ShownControl> shown = overlays.Controls();
     if (shown.empty()) {
         return;
     }
-    if (command == UiFocus::Command::Back) {
+    switch (command) {
+    case UiFocus::Command::Back:
         overlays.Activate(shown.back().control);
-    } else if (command == UiFocus::Command::Press &&
-               overlays.Current() != ServiceOverlays::Modal::RewardedVideo) {
-        overlays.Activate(shown.front().control);
+        break;
+    case UiFocus::Command::Press:
+        if (overlays.Current() != ServiceOverlays::Modal::RewardedVideo) {
+            overlays.Activate(overlays.Focused());
+        }
+        break;
+    case UiFocus::Command::Left:
+    case UiFocus::Command::Up:
+        overlays.MoveFocus(-1);
+        break;
+    case UiFocus::Command::Right:
+    case UiFocus::Command::Down:
+        overlays.MoveFocus(1);
+        break;
+    case UiFocus::Command::None:
+        break;
     }
 }
 
@@ -286,7 +309,7 @@ void UiSystem::RunButtonPresses() {
     }
     std::int64_t frame = context.time.frameCount;
     for (const std::string& name : context.input->TakeButtonPresses()) {
-        if (overlays.IsModal()) {
+        if (OverlayShowing()) {
             ServiceOverlays::Control control = overlays.ControlNamed(name);
             if (control != ServiceOverlays::Control::None) {
                 overlays.Activate(control);
@@ -469,6 +492,34 @@ void UiSystem::Draw(UiPainter& painter) {
         focus.Draw(painter, FocusTargets());
     }
     overlays.Draw(painter);
+    if (TurnPromptShowing()) {
+        TurnPrompt::Draw(painter);
+    }
+    DrawNotSavingBanner(painter);
+}
+
+// A run that saves nothing says so for as long as it lasts: a second copy of the game on one data
+// folder looks normal otherwise, and every coin won there would be lost without a word.
+void UiSystem::DrawNotSavingBanner(UiPainter& painter) const {
+    if (context.store == nullptr) {
+        return;
+    }
+    const char* text = nullptr;
+    switch (context.store->WhyNotSaving()) {
+    case ProgressStore::NotSaving::AnotherCopy:
+        text = "Another copy of Fernhop is running: nothing is saved in this one";
+        break;
+    case ProgressStore::NotSaving::Unusable:
+        text = "The data folder cannot be used: nothing is saved this time";
+        break;
+    case ProgressStore::NotSaving::Failing:
+        text = "Progress cannot be saved just now: it is kept and saved once it can be";
+        break;
+    case ProgressStore::NotSaving::No:
+        return;
+    }
+    painter.Rect(NotSavingRect, NotSavingColor);
+    painter.Text(text, "title", NotSavingTextHeight, NotSavingRect, TextAlign::Center, NotSavingTextColor);
 }
 
 void UiSystem::SyncTouchAreas() {

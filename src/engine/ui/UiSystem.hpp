@@ -66,6 +66,8 @@ public:
     // Places every element of every active canvas; Update, Draw and the pointer calls run it.
     void Layout();
     void Draw(UiPainter& painter);
+    // The strip that says a run saves nothing (another copy owns the data folder, or none is usable).
+    void DrawNotSavingBanner(UiPainter& painter) const;
 
     // Attaches the services whose local overlays are drawn; by default the context's.
     void SetServices(Services* value) {
@@ -76,8 +78,10 @@ public:
         RefreshServices();
         return overlays;
     }
-    // A modal overlay (advert, purchase, leaderboards) covers the screen and takes every press.
-    bool OverlayShowing() { return Overlays().IsModal(); }
+    // A modal overlay (advert, purchase, leaderboards) covers the screen and takes every press; so
+    // does the prompt to turn a phone held upright back to landscape. Either holds game time still.
+    bool OverlayShowing() { return Overlays().IsModal() || TurnPromptShowing(); }
+    bool TurnPromptShowing() const { return mapping.Portrait(); }
 
     // The topmost active, interactable button under a logical point, as a press there would find it.
     UiButton* ButtonAt(Vec2 logicalPoint);

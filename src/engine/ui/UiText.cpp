@@ -11,6 +11,8 @@ void UiText::Fields(FieldVisitor& visitor) {
     visitor.Field("fontSize", fontSize);
     visitor.Field("color", color);
     visitor.Field("alignment", alignment);
+    visitor.Field("fit", fit);
+    visitor.Field("maxLines", maxLines);
 }
 
 void UiText::Draw(UiPainter& painter) {
@@ -18,7 +20,11 @@ void UiText::Draw(UiPainter& painter) {
     if (text.empty() || color.a <= 0 || lineHeight <= 0) {
         return;
     }
-    painter.Text(text, font, lineHeight, Rect(), alignment, color);
+    if (fit) {
+        painter.FittedText(text, font, lineHeight, Rect(), alignment, color, maxLines);
+    } else {
+        painter.Text(text, font, lineHeight, Rect(), alignment, color);
+    }
 }
 
 } // namespace engine

@@ -19,6 +19,10 @@ public:
     float fontSize = 30;
     Color color = Color::White();
     TextAlign alignment = TextAlign::Center;
+    // Text from outside the game (an update offer) is kept inside the element: wrapped, cut to
+    // the lines it holds (and to maxLines when above 0), without what the font cannot draw.
+    bool fit = false;
+    int maxLines = 0;
 
     void Fields(FieldVisitor& visitor) override;
     void Draw(UiPainter& painter) override;

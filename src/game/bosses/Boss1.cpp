@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "game/bosses/ArenaShape.hpp"
 #include "game/bosses/BossDamage.hpp"
 #include "game/bosses/BossVictory.hpp"
 #include "game/enemies/EnemyContact.hpp"
@@ -28,6 +29,7 @@ constexpr float Enemy1Gravity = 2;     // gravity scale of a dropped enemy1
 constexpr float Enemy2Gravity = 3;     // gravity scale of a dropped enemy2
 constexpr int RewardPasses = 100;      // passes after the first: 101 coins in all
 constexpr float SamePlace = 1e-10f;    // squared distance below which two positions are equal
+constexpr float DropHalf = 0.35f;      // world units, half the size of a dropped enemy above its feet
 
 bool Same(engine::Vec3 a, engine::Vec3 b) {
     return (a - b).SqrMagnitude() < SamePlace;
@@ -92,6 +94,27 @@ void Boss1::CheckPlacement(engine::PlacementCheck& check) const {
     }
     if (Object().GetScene().FindObjectOfType<PlayerController>(true) == nullptr) {
         check.Problem(Object(), "", "the scene has no hero (PlayerController) for the boss to find");
+    }
+    // A drop appears where its carried enemy hangs, facing either way: inside the ground it would
+    // be stuck there for good.
+    const ArenaShape shape(GetScene());
+    for (std::size_t end = 0; end < 2 && !shape.Empty(); ++end) {
+        const std::optional<engine::Vec3> at = PointOf(listPoint2, end);
+        for (const engine::GameObject* carried : listEnemys) {
+            if (!at || carried == nullptr) {
+                continue;
+            }
+            const engine::Vec3 offset = carried->GetTransform().LocalPosition();
+            auto buried = [&](float side) {
+                const engine::Vec2 feet{at->x + side * offset.x, at->y + offset.y};
+                return shape.Overlaps({feet.x, feet.y + DropHalf}, {DropHalf, DropHalf});
+            };
+            if (buried(1) || buried(-1)) {
+                check.Problem(Object(), "listPoint2",
+                              "end " + std::to_string(end) + " drops " + carried->Name() +
+                                  " into the ground: raise the end or move it clear of the ledges");
+            }
+        }
     }
 }
 

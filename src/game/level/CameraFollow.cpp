@@ -21,6 +21,8 @@ constexpr float IdleTimeToZoom = 3;        // s without input before zooming in 
 constexpr float ShakeTime = 2;             // s
 constexpr float ShakeRadius = 0.08f;       // world units
 constexpr float CameraDepth = -10;         // world units
+constexpr float HeroSpriteHeight = 1.35f;  // world units from the hero's feet to his tallest frame's top
+constexpr float ViewMargin = 0.3f;         // world units kept between the hero's sprite and the view's edge
 
 // A critically damped spring toward `target` taking about `smoothTime` to arrive, with its rate kept
 // in `rate`; it never overshoots the target.
@@ -56,6 +58,7 @@ void CameraFollow::Fields(engine::FieldVisitor& v) {
     v.Field("maxX", maxX);
     v.Field("minX", minX);
     v.Field("minY", minY);
+    v.Field("maxY", maxY);
 }
 
 void CameraFollow::Start() {
@@ -88,6 +91,18 @@ void CameraFollow::Update() {
     if (isZoomOut) {
         ZoomOut();
     }
+
+    // The physics steps move the hero after this camera's own step, and the zoom may have changed
+    // the view: catch up with where he is now, before the frame is drawn.
+    if (player && !(playerControl && playerControl->IsDead())) {
+        engine::Transform& tf = GetTransform();
+        const engine::Vec3 at = tf.Position();
+        float y = at.y;
+        KeepInView(player->GetTransform().Position(), y);
+        if (y != at.y) {
+            tf.SetPosition(engine::Vec3{at.x, y, at.z});
+        }
+    }
 }
 
 void CameraFollow::FixedUpdate() {
@@ -101,15 +116,8 @@ void CameraFollow::FixedUpdate() {
 
     float x = SmoothDamp(here.x, target.x, velocity.x, smoothtimeX, delta);
     float y = SmoothDamp(here.y, target.y + LookAbove, velocity.y, smoothTimeY, delta);
-    if (x < minX) {
-        x = minX;
-    }
-    if (y <= minY) {
-        y = minY;
-    }
-    if (x > maxX) {
-        x = maxX;
-    }
+    ClampToBounds(x, y);
+    KeepInView(target, y);
 
     originalPos = {x, y, CameraDepth};
     tf.SetPosition(originalPos);
@@ -118,6 +126,37 @@ void CameraFollow::FixedUpdate() {
         shakeIntensity -= delta;
     } else {
         shakeIntensity = 0;
+    }
+}
+
+// The vertical smoothing lags a fast fall by several units: the view is pulled along so that the
+// hero's whole sprite stays inside it (the horizontal one keeps within a few tenths of him). This
+// wins over the level's bounds: a living hero low in a pit, who can still jump out from its wall,
+// stays in view; the fall-out zone just below ends the follow.
+void CameraFollow::KeepInView(engine::Vec3 hero, float& y) const {
+    if (!camera) {
+        return;
+    }
+    const float halfHeight = camera->orthographicSize;
+    const float lowest = hero.y + HeroSpriteHeight + ViewMargin - halfHeight;
+    const float highest = hero.y - ViewMargin + halfHeight;
+    if (lowest <= highest) {
+        y = std::clamp(y, lowest, highest);
+    }
+}
+
+void CameraFollow::ClampToBounds(float& x, float& y) const {
+    if (x < minX) {
+        x = minX;
+    }
+    if (y > maxY) {
+        y = maxY;
+    }
+    if (y <= minY) {
+        y = minY;
+    }
+    if (x > maxX) {
+        x = maxX;
     }
 }
 

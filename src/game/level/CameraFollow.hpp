@@ -31,7 +31,8 @@ public:
     float timeToZoom = 2; // s without input before zooming in
     float maxX = 0;
     float minX = -1.07f;
-    float minY = 0; // 0 stands for the default floor
+    float minY = 0;     // 0 stands for the default floor
+    float maxY = 1e6f;  // world units: the view's centre never rises above it (a boss arena's ceiling)
 
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;
@@ -45,6 +46,10 @@ public:
 
 private:
     engine::Camera* ViewCamera() const;
+    // Moves the camera height `y` the least that brings the hero at `hero` wholly into view.
+    void KeepInView(engine::Vec3 hero, float& y) const;
+    // The level's bounds: the leftmost, lowest and rightmost camera positions, in that order.
+    void ClampToBounds(float& x, float& y) const;
 
     engine::Camera* camera = nullptr;
 };

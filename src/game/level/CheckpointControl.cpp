@@ -4,6 +4,7 @@
 #include "engine/core/Scene.hpp"
 #include "game/enemies/EnemyReach.hpp"
 #include "game/level/GameController.hpp"
+#include "game/level/LevelEndCheck.hpp"
 
 #include <sstream>
 
@@ -25,7 +26,8 @@ void CheckpointControl::Fields(engine::FieldVisitor& v) {
 
 void CheckpointControl::CheckPlacement(engine::PlacementCheck& check) const {
     if (Object().Name() == LevelEndName) {
-        return; // the level end is never a respawn point
+        LevelEndCheck::Check(Object(), check); // never a respawn point, so no enemy's reach matters
+        return;
     }
     const EnemyReach::Box post = EnemyReach::BodyBox(Object());
     for (const auto& other : GetScene().Objects()) {

@@ -20,7 +20,8 @@ public:
     bool isTriggered = false;
 
     void Fields(engine::FieldVisitor& v) override;
-    // A respawn post inside an enemy's reach would hand the hero straight back to it after a continue.
+    // A respawn post inside an enemy's reach would hand the hero straight back to it after a continue;
+    // the level end must catch every hero and stand before a closed right end (LevelEndCheck).
     void CheckPlacement(engine::PlacementCheck& check) const override;
     void Start() override;
     void Update() override;

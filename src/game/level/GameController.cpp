@@ -11,6 +11,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/level/AudioController.hpp"
+#include "game/level/CoinPurse.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/level/LoadingScreen.hpp"
 #include "game/menus/AdsManager.hpp"
@@ -253,7 +254,7 @@ void GameController::GameOver() {
     }
     isContinue = true;
     SetShown(continueMenu, true);
-    const bool canPay = Context().store->GetInt("Coin", 0) >= ContinuePrice;
+    const bool canPay = CoinPurse::CanPay(*Context().store, ContinuePrice);
     if (buttonContinue) {
         if (auto* image = buttonContinue->GetComponent<engine::UiImage>()) {
             image->color = engine::Color(1, 1, 1, canPay ? 1.0f : DimmedOpacity);
@@ -305,7 +306,7 @@ engine::Task GameController::GameOverCo() {
 }
 
 void GameController::UseCoin() {
-    if (Context().store->GetInt("Coin", 0) < ContinuePrice) {
+    if (!CoinPurse::CanPay(*Context().store, ContinuePrice)) {
         return;
     }
     Context().log.Debug("ok");
@@ -528,6 +529,12 @@ void GameController::WinGame() {
     Context().store->SetInt("Level" + std::to_string(currentLevel + 1), 1);
 
     SetShown(winGameMenu, true);
+    // A boss pays coins, not stars: its victory shows no empty star frames.
+    for (engine::GameObject* star : {star1, star2, star3}) {
+        if (star && star->Parent()) {
+            SetShown(star->Parent(), currentLevel >= 0);
+        }
+    }
     if (auto* board = LeaderboardController::Instance()) {
         board->submitLevel(currentLevel);
     }

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/UiText.hpp"
+#include "game/level/CoinPurse.hpp"
 #include "game/menus/LeaderboardController.hpp"
 
 #include <string>
@@ -54,8 +55,8 @@ void GameDataController::Load() {
     loaded = true;
     engine::ProgressStore& store = *Context().store;
     bullet = store.GetInt("Bullet", 0);
-    coin = store.GetInt("Coin", 0);
-    coinAchievement = store.GetInt("CoinAchievement", 0);
+    coin = CoinPurse::Coins(store);
+    coinAchievement = CoinPurse::Clamp(store.GetInt("CoinAchievement", 0));
     enemyKilled = store.GetInt("EnemyKilled", 0);
 }
 
@@ -67,21 +68,21 @@ void GameDataController::UpdateData() {
         txtBullet->text = std::to_string(bullet);
     }
     engine::ProgressStore& store = *Context().store;
-    store.SetInt("Coin", coin);
+    store.SetInt("Coin", CoinPurse::Clamp(coin));
     store.SetInt("Bullet", bullet);
 }
 
 void GameDataController::AddCoin(int coinAdd) {
     Load();
-    coin += coinAdd;
-    coinAchievement += coinAdd;
+    coin = CoinPurse::Add(*Context().store, coinAdd);
+    coinAchievement = CoinPurse::Clamp(static_cast<std::int64_t>(coinAchievement) + coinAdd);
     Context().store->SetInt("CoinAchievement", coinAchievement);
     UpdateData();
 }
 
 void GameDataController::SubCoin(int coinSub) {
     Load();
-    coin -= coinSub;
+    coin = CoinPurse::Add(*Context().store, -static_cast<std::int64_t>(coinSub));
     UpdateData();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/services/GameConfig.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "game/level/CoinPurse.hpp"
 #include "game/level/GameController.hpp"
 
 namespace game {
@@ -145,7 +146,7 @@ void AdsManager::DoneAds() {
         return;
     }
     store->SetInt("InviteAds", 0);
-    store->SetInt("Coin", store->GetInt("Coin", 0) + FreeCoinsReward);
+    CoinPurse::Add(*store, FreeCoinsReward);
     engine::Scene* scene = Context().scenes != nullptr ? Context().scenes->Active() : nullptr;
     if (scene == nullptr) {
         return;

@@ -4,6 +4,7 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/LoadingScreen.hpp"
 #include "game/menus/AdsManager.hpp"
@@ -22,12 +23,16 @@ void HomeControl::Fields(engine::FieldVisitor& v) {
     v.Field("ScreenshotName", ScreenshotName);
     v.Field("Message", Message);
     v.Field("loadingScreen", loadingScreen);
+    v.Field("quitPanel", quitPanel);
 }
 
 void HomeControl::Methods(engine::MethodList& m) {
     m.Add("PlayGame", [this] { PlayGame(); });
     m.Add("RateGame", [this] { RateGame(); });
     m.Add("share", [this] { share(); });
+    m.Add("AskQuit", [this] { AskQuit(); });
+    m.Add("QuitGame", [this] { QuitGame(); });
+    m.Add("CancelQuit", [this] { CancelQuit(); });
 }
 
 void HomeControl::Awake() {
@@ -65,6 +70,33 @@ void HomeControl::PlayGame() {
 
 void HomeControl::RateGame() {
     OpenStorePage(Context());
+}
+
+void HomeControl::AskQuit() {
+    if (AudioController* audio = AudioController::Instance()) {
+        audio->ButtonClick();
+    }
+    if (quitPanel == nullptr) {
+        QuitGame();
+        return;
+    }
+    quitPanel->SetActive(true);
+}
+
+void HomeControl::QuitGame() {
+    if (Context().store != nullptr) {
+        Context().store->Flush();
+    }
+    Context().quitRequested = true;
+}
+
+void HomeControl::CancelQuit() {
+    if (AudioController* audio = AudioController::Instance()) {
+        audio->ButtonClick();
+    }
+    if (quitPanel != nullptr) {
+        quitPanel->SetActive(false);
+    }
 }
 
 void HomeControl::share() {

@@ -11,7 +11,8 @@ class LoadingScreen;
 
 // The title screen: play (to the level map), rate (the store page) and share (a screenshot and a
 // message through the phone's sharing). Shows the banner and plays the menu music once its first
-// frame has been drawn.
+// frame has been drawn. On a computer the game also needs a way out: a quit button (Escape on this
+// screen presses it) asks whether to quit before the window closes.
 class HomeControl : public engine::Component {
 public:
     FERNHOP_COMPONENT(HomeControl)
@@ -21,6 +22,8 @@ public:
     std::string Message;
     // Found in the scene when left empty.
     LoadingScreen* loadingScreen = nullptr;
+    // The "quit the game?" question; without one the quit button quits at once.
+    engine::GameObject* quitPanel = nullptr;
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
@@ -30,6 +33,9 @@ public:
     void PlayGame();
     void RateGame();
     void share();
+    void AskQuit();
+    void QuitGame();
+    void CancelQuit();
 
     // A name with no folder part, no "." or "..", no control characters and at most 255 bytes.
     static bool IsPlainFileName(std::string_view name);

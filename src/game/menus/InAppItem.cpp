@@ -1,5 +1,6 @@
 #include "game/menus/InAppItem.hpp"
 
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/services/GameConfig.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/UiText.hpp"
@@ -29,6 +30,22 @@ void InAppItem::Start() {
         coinText->text = std::to_string(coin);
     }
     StartSequence(WaitForService());
+}
+
+void InAppItem::CheckPlacement(engine::PlacementCheck& check) const {
+    const engine::GameConfig* config = Context().config;
+    if (config == nullptr) {
+        return;
+    }
+    const engine::Product* product = config->FindProduct(iapName);
+    if (product == nullptr) {
+        check.Problem(Object(), "iapName", "'" + iapName + "' is no product of the catalogue in config.json");
+    } else if (coin != product->coins) {
+        check.Problem(Object(), "coin",
+                      std::to_string(coin) + " disagrees with the catalogue's " +
+                          std::to_string(product->coins) + " coins for '" + iapName +
+                          "' in config.json, which is what the pack credits");
+    }
 }
 
 engine::Task InAppItem::WaitForService() {

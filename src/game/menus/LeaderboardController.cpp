@@ -1,5 +1,6 @@
 #include "game/menus/LeaderboardController.hpp"
 
+#include "engine/services/GameConfig.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
 
@@ -8,6 +9,23 @@
 namespace game {
 
 LeaderboardController* LeaderboardController::instance = nullptr;
+
+namespace {
+
+std::string BoardId(const engine::EngineContext& context, const std::string& key) {
+    std::string id = context.config != nullptr ? context.config->Leaderboard(key) : std::string{};
+    return id.empty() ? engine::GameConfig{}.Leaderboard(key) : id;
+}
+
+} // namespace
+
+std::string LeaderboardController::LevelBoardId() const {
+    return BoardId(Context(), "level");
+}
+
+std::string LeaderboardController::StarBoardId() const {
+    return BoardId(Context(), "stars");
+}
 
 LeaderboardController* LeaderboardController::Instance() {
     return instance;
@@ -21,8 +39,8 @@ void LeaderboardController::Methods(engine::MethodList& m) {
 void LeaderboardController::Awake() {
     instance = this;
     if (engine::LeaderboardService* boards = Service()) {
-        boards->SetBoardTitle(LEADERBOARD_ID_LEVEL, "Level");
-        boards->SetBoardTitle(LEADERBOARD_ID_STAR, "Stars won");
+        boards->SetBoardTitle(LevelBoardId(), "Level");
+        boards->SetBoardTitle(StarBoardId(), "Stars won");
     }
 }
 
@@ -44,11 +62,13 @@ void LeaderboardController::Connect() {
     // The callback comes from the service's update on a later frame; by then this controller's
     // scene may be gone, so it reads the store through the context rather than through `this`.
     engine::EngineContext* context = &Context();
-    boards->Authenticate([context, boards](bool) {
+    const std::string starBoard = StarBoardId();
+    const std::string levelBoard = LevelBoardId();
+    boards->Authenticate([context, boards, starBoard, levelBoard](bool) {
         int stars = context->store != nullptr ? context->store->GetInt("StarsAchievement", 0) : 0;
         int level = context->store != nullptr ? context->store->GetInt("CurrentLevel", 1) : 1;
-        boards->ReportScore(LEADERBOARD_ID_STAR, static_cast<std::int64_t>(stars));
-        boards->ReportScore(LEADERBOARD_ID_LEVEL, static_cast<std::int64_t>(level));
+        boards->ReportScore(starBoard, static_cast<std::int64_t>(stars));
+        boards->ReportScore(levelBoard, static_cast<std::int64_t>(level));
     });
 }
 
@@ -65,7 +85,7 @@ void LeaderboardController::showLeaderBoardsUI() {
 
 void LeaderboardController::submitStar(int star) {
     if (engine::LeaderboardService* boards = Service()) {
-        boards->ReportScore(LEADERBOARD_ID_STAR, static_cast<std::int64_t>(star));
+        boards->ReportScore(StarBoardId(), static_cast<std::int64_t>(star));
     }
 }
 
@@ -75,7 +95,7 @@ void LeaderboardController::submitLevel(int /*level*/) {
         return;
     }
     int stored = Context().store != nullptr ? Context().store->GetInt("CurrentLevel", 1) : 1;
-    boards->ReportScore(LEADERBOARD_ID_LEVEL, static_cast<std::int64_t>(stored));
+    boards->ReportScore(LevelBoardId(), static_cast<std::int64_t>(stored));
 }
 
 } // namespace game

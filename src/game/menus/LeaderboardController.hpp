@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.hpp"
 
-#include <string_view>
+#include <string>
 
 namespace engine {
 class LeaderboardService;
@@ -20,8 +20,10 @@ public:
     static LeaderboardController* instance;
     static LeaderboardController* Instance();
 
-    static constexpr std::string_view LEADERBOARD_ID_LEVEL = "CgkIuLfhop0LEVEL01";
-    static constexpr std::string_view LEADERBOARD_ID_STAR = "CgkIuLfhop0STARS02";
+    // The boards' identifiers, from the configuration's "leaderboards" ("level", "stars"); the
+    // built-in defaults where it names none.
+    std::string LevelBoardId() const;
+    std::string StarBoardId() const;
 
     void Methods(engine::MethodList& m) override;
     void Awake() override;

@@ -7,6 +7,7 @@ namespace game {
 
 void LevelButton::Fields(engine::FieldVisitor& v) {
     v.Field("levelText", levelText);
+    v.Field("lockText", lockText);
     v.Field("unLock", unLock);
     v.Field("levelUnLock", levelUnLock);
     v.Field("star1", star1);
@@ -19,6 +20,15 @@ void LevelButton::Fields(engine::FieldVisitor& v) {
 void LevelButton::CheckPlacement(engine::PlacementCheck& check) const {
     if (levelText == nullptr) {
         check.Problem(Object(), "levelText", "a level button needs its caption label");
+    }
+}
+
+void LevelButton::SetCaption(const std::string& text) {
+    if (levelText != nullptr) {
+        levelText->text = text;
+    }
+    if (lockText != nullptr) {
+        lockText->text = text;
     }
 }
 

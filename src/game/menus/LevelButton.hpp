@@ -14,6 +14,8 @@ public:
     FERNHOP_COMPONENT(LevelButton)
 
     engine::UiText* levelText = nullptr;
+    // The number under the padlock, so a locked level still says which one it is.
+    engine::UiText* lockText = nullptr;
     // 1 = unlocked; written by the map when it fills the buttons.
     int unLock = 0;
     engine::GameObject* levelUnLock = nullptr;
@@ -28,6 +30,8 @@ public:
 
     // The caption as it reads now; empty without a label.
     std::string Caption() const;
+    // Writes the level's number on the open face and under the padlock.
+    void SetCaption(const std::string& text);
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/render/ParallaxLayer.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/UiButton.hpp"
@@ -9,11 +10,13 @@
 #include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/level/AudioController.hpp"
+#include "game/level/CoinPurse.hpp"
 #include "game/level/LoadingScreen.hpp"
 #include "game/menus/AdsManager.hpp"
 #include "game/menus/LevelButton.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace game {
@@ -155,7 +158,7 @@ void LevelManager::BuildButtons() {
                                  GridSpacingY * static_cast<float>(index / GridColumns - 1)};
         }
         if (auto* b = copy->GetComponent<LevelButton>(); b != nullptr && b->levelText != nullptr) {
-            b->levelText->text = std::to_string(n);
+            b->SetCaption(std::to_string(n));
         }
         buttonLevelList.push_back(copy);
     }
@@ -203,11 +206,31 @@ void LevelManager::updateButton(int w) {
     if (store != nullptr) {
         store->SetInt("World", w);
     }
+    ShowWorldBackdrop(w);
+}
+
+// The map's sky and hills are those of the world it shows: grassland, desert, snow.
+void LevelManager::ShowWorldBackdrop(int w) {
+    static constexpr std::array<std::string_view, Worlds> Themes{"grass", "desert", "snow"};
+    const std::string_view theme = Themes[static_cast<std::size_t>(std::clamp(w, 1, Worlds) - 1)];
+    for (engine::ParallaxLayer* layer : GetScene().FindObjectsOfType<engine::ParallaxLayer>(true)) {
+        std::string& sprite = layer->sprite;
+        if (!sprite.starts_with("bg/")) {
+            continue;
+        }
+        for (std::string_view other : Themes) {
+            const std::string prefix = "bg/" + std::string(other) + "/";
+            if (sprite.starts_with(prefix)) {
+                sprite = "bg/" + std::string(theme) + "/" + sprite.substr(prefix.size());
+                break;
+            }
+        }
+    }
 }
 
 void LevelManager::LoadCoin() {
     if (coinText != nullptr) {
-        coinText->text = std::to_string(Context().store != nullptr ? Context().store->GetInt("Coin", 0) : 0);
+        coinText->text = std::to_string(Context().store != nullptr ? CoinPurse::Coins(*Context().store) : 0);
     }
 }
 
@@ -237,7 +260,7 @@ void LevelManager::FillList() {
         }
         Level& level = levelList[i];
         if (b->levelText != nullptr) {
-            b->levelText->text = level.levelText;
+            b->SetCaption(level.levelText);
         }
         if (read("Level" + level.levelText) == 1) {
             SetShown(b->levelLock, false);
@@ -312,7 +335,7 @@ void LevelManager::PlayBoss(int k) {
     ButtonSound();
     SetShown(playMenu, true);
     if (levelName != nullptr) {
-        levelName->text = "Boss";
+        levelName->text = "Boss " + std::to_string(k);
     }
     // A level's stars do not belong on a boss's menu.
     SetShown(starBackground, false);
@@ -328,10 +351,13 @@ void LevelManager::PlayBoss(int k) {
     };
     SetShown(boxPrice, true);
     copyPicture(boxPrice, Entry(boxImage, k - 1));
-    bool second =
-        Context().store != nullptr && Context().store->GetInt("LevelBoss" + std::to_string(k), 0) == 1;
-    SetShown(boxPriceUnlock, second);
-    if (second) {
+    // Nothing writes "LevelBoss"+K in play, so the boss's own victory key, which the map's boss
+    // button already follows, also shows it beaten here.
+    const engine::ProgressStore* store = Context().store;
+    bool beaten = store != nullptr && (store->GetInt("LevelBoss" + std::to_string(k), 0) == 1 ||
+                                       store->GetInt("Boss" + std::to_string(k), 0) == 1);
+    SetShown(boxPriceUnlock, beaten);
+    if (beaten) {
         copyPicture(boxPriceUnlock, Entry(boxImageUnlocked, k - 1));
     }
     ScaleObject(playMenu);

@@ -90,6 +90,7 @@ public:
     static std::optional<Choice> ChoiceOf(std::string_view caption);
 
 private:
+    void ShowWorldBackdrop(int w);
     void BuildButtons();
     engine::Task PopCo(std::uint64_t id, engine::Vec3 rest);
     void PlayBoss(int k);

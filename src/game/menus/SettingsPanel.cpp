@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/PlayerSettingsApply.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiText.hpp"
 
 #include <string>
@@ -11,6 +12,15 @@ namespace game {
 
 namespace {
 constexpr int SettingStep = 10; // percent per press of a row's minus or plus
+
+constexpr const char* SwitchOn = "ui/button/wide_on/0";
+constexpr const char* SwitchOff = "ui/button/wide_off/0";
+
+void Light(engine::UiImage* button, bool on) {
+    if (button != nullptr) {
+        button->sprite = on ? SwitchOn : SwitchOff;
+    }
+}
 
 void SetText(engine::UiText* label, const std::string& text) {
     if (label) {
@@ -31,6 +41,8 @@ void SettingsPanel::Fields(engine::FieldVisitor& v) {
     v.Field("touchOpacityText", touchOpacityText);
     v.Field("leftHandedText", leftHandedText);
     v.Field("fullscreenText", fullscreenText);
+    v.Field("leftHandedToggle", leftHandedToggle);
+    v.Field("fullscreenToggle", fullscreenToggle);
 }
 
 void SettingsPanel::Methods(engine::MethodList& m) {
@@ -109,6 +121,8 @@ void SettingsPanel::Show(const engine::PlayerSettings& settings) {
     SetText(touchOpacityText, std::to_string(settings.touchOpacity) + "%");
     SetText(leftHandedText, OnOff(settings.leftHanded));
     SetText(fullscreenText, OnOff(settings.fullscreen));
+    Light(leftHandedToggle, settings.leftHanded);
+    Light(fullscreenToggle, settings.fullscreen);
 }
 
 } // namespace game

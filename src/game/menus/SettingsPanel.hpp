@@ -4,8 +4,9 @@
 #include "engine/store/PlayerSettings.hpp"
 
 namespace engine {
+class UiImage;
 class UiText;
-}
+} // namespace engine
 
 namespace game {
 
@@ -23,6 +24,9 @@ public:
     engine::UiText* touchOpacityText = nullptr;
     engine::UiText* leftHandedText = nullptr;
     engine::UiText* fullscreenText = nullptr;
+    // The two switches' buttons: lit green while ON, plain while OFF, so the state shows at a glance.
+    engine::UiImage* leftHandedToggle = nullptr;
+    engine::UiImage* fullscreenToggle = nullptr;
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;

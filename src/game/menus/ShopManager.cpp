@@ -4,6 +4,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/level/AudioController.hpp"
+#include "game/level/CoinPurse.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/menus/StorePage.hpp"
 
@@ -40,7 +41,7 @@ void ShopManager::OnDestroy() {
 
 void ShopManager::ShowCoins() {
     if (coinText != nullptr) {
-        coinText->text = std::to_string(Context().store != nullptr ? Context().store->GetInt("Coin", 0) : 0);
+        coinText->text = std::to_string(Context().store != nullptr ? CoinPurse::Coins(*Context().store) : 0);
     }
 }
 
@@ -67,11 +68,7 @@ void ShopManager::CancelClick() {
 }
 
 int ShopManager::AddCoinsTo(engine::ProgressStore& store, int coinAdd) {
-    std::int64_t total = static_cast<std::int64_t>(store.GetInt("Coin", 0)) + coinAdd;
-    total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max());
-    store.SetInt("Coin", static_cast<int>(total));
-    return static_cast<int>(total);
+    return CoinPurse::Add(store, coinAdd);
 }
 
 void ShopManager::AddCoins(int coinAdd) {

@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <memory>
 
 namespace game {
@@ -19,11 +18,10 @@ namespace {
 constexpr float DefaultTimeout = 10;        // s per fetch
 constexpr int DefaultMaxBytes = 64 * 1024;  // bytes of an answer
 constexpr double ShowDelay = 1;             // s of game time from the document to the panel
-constexpr int VersionParts = 3;             // major.minor.patch at most
-constexpr int PartLimit = 1000;             // each part below this, so three fit one 32-bit number
 constexpr std::size_t LongestName = 32;     // characters of a version text
 constexpr std::size_t LongestTitle = 80;    // characters of the panel's title
 constexpr std::size_t LongestContent = 600; // characters of the panel's text
+constexpr const char* SkipKey = "skipvs";
 constexpr const char* NoConnection = "k có m?ng";
 constexpr const char* DeadLink = "link ch?t";
 
@@ -67,34 +65,8 @@ void UpdatePopup::OnDestroy() {
     }
 }
 
-std::optional<int> UpdatePopup::GetNumbleOnStringVS(std::string_view nameVs) {
-    if (nameVs.empty() || nameVs.size() > LongestName) {
-        return std::nullopt;
-    }
-    int packed = 0;
-    int parts = 0;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t dot = nameVs.find('.', start);
-        std::string_view part =
-            nameVs.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        int value = 0;
-        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || part.size() > 3 || ec != std::errc{} || end != part.data() + part.size() ||
-            part.front() == '-' || part.front() == '+' || ++parts > VersionParts) {
-            return std::nullopt;
-        }
-        packed = packed * PartLimit + value;
-        if (dot == std::string_view::npos) {
-            break;
-        }
-        start = dot + 1;
-    }
-    // Missing parts count as 0, so "1.3" is "1.3.0".
-    for (; parts < VersionParts; ++parts) {
-        packed *= PartLimit;
-    }
-    return packed;
+std::optional<GameVersion> UpdatePopup::GetNumbleOnStringVS(std::string_view nameVs) {
+    return GameVersion::Parse(nameVs);
 }
 
 std::optional<UpdatePopup::Offer> UpdatePopup::ReadOffer(std::string_view document, std::string& why) {
@@ -147,8 +119,8 @@ void UpdatePopup::Start() {
         return;
     }
     auto own = GetNumbleOnStringVS(services->Device().Version());
-    if (!store->HasKey("skipvs") && own) {
-        store->SetInt("skipvs", *own);
+    if (!store->HasKey(SkipKey) && own) {
+        own->Store(*store, SkipKey);
         store->Flush();
     }
     StartSequence(GetDataInternet());
@@ -194,7 +166,11 @@ engine::Task UpdatePopup::GetDataInternet() {
                             "' is not a version");
         co_return;
     }
-    int skipped = Context().store != nullptr ? Context().store->GetInt("skipvs", 0) : 0;
+    // A missing or broken "skipvs" skips nothing.
+    GameVersion skipped;
+    if (Context().store != nullptr) {
+        skipped = GameVersion::Load(*Context().store, SkipKey).value_or(GameVersion());
+    }
     if (*own < offer->version && skipped < offer->version) {
         if (title != nullptr) {
             title->text = offer->title;
@@ -234,7 +210,7 @@ void UpdatePopup::OnClicSkipVs() {
     std::string why;
     auto offer = ReadOffer(checkStr, why);
     if (offer && Context().store != nullptr) {
-        Context().store->SetInt("skipvs", offer->version);
+        offer->version.Store(*Context().store, SkipKey);
         Context().store->Flush();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/menus/GameVersion.hpp"
 
 #include <optional>
 #include <string>
@@ -31,7 +32,7 @@ public:
 
     // What the document offers.
     struct Offer {
-        int version = 0;
+        GameVersion version;
         std::string title;
         std::string content;
     };
@@ -48,9 +49,8 @@ public:
     void OnClicSkipVs();
     void OnClicUpDate();
 
-    // "1.2.10" → one packed number that orders versions part by part: up to three parts of one
-    // to three digits each. Nothing for any other text.
-    static std::optional<int> GetNumbleOnStringVS(std::string_view nameVs);
+    // "1.2.10" → the version, compared part by part; nothing for any text that is not one.
+    static std::optional<GameVersion> GetNumbleOnStringVS(std::string_view nameVs);
     // The offer of an update document; nothing, with `why` set, for anything malformed.
     static std::optional<Offer> ReadOffer(std::string_view document, std::string& why);
 

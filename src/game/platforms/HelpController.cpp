@@ -3,16 +3,87 @@
 #include "engine/core/Contact.hpp"
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "game/platforms/HazardPlacement.hpp"
 #include "game/platforms/PlacementRules.hpp"
 
 namespace game {
 
 namespace {
+
+constexpr float BoardWidth = 6.5f;   // units, the hint board's picture
+constexpr float BoardBottom = 0.5f;  // units from its foot (the post) to the board itself
+constexpr float BoardTop = 2.5f;     // units from its foot to the board's top edge
+constexpr float ClearMargin = 0.25f; // units kept free round the board
+constexpr float ProbeStep = 0.5f;    // units between the probes laid over the board
+constexpr float ProbeRadius = 0.35f; // units, a probe reaches a shape edge within this of it
+// How far the board may move from its place in the template (units): sideways first, and only a
+// little up or down, so it stays in view above the zone, under the HUD.
+constexpr int SideSteps = 4;               // moves of 1 unit each way: the board stays in view
+constexpr float UpDown[] = {0, -0.5f, -1}; // units: never up under the HUD
+
 bool IsHero(const engine::Contact& contact) {
     return contact.other && contact.other->CompareTag("Player");
 }
+
 } // namespace
+
+int HelpController::Covered(engine::Vec2 foot) const {
+    engine::PhysicsWorld& world = GetScene().System<engine::PhysicsWorld>();
+    const float left = foot.x - BoardWidth / 2 - ClearMargin;
+    const float right = foot.x + BoardWidth / 2 + ClearMargin;
+    const float bottom = foot.y + BoardBottom - ClearMargin;
+    const float top = foot.y + BoardTop + ClearMargin;
+    int covered = 0;
+    for (float y = bottom; y <= top + 1e-4f; y += ProbeStep) {
+        for (float x = left; x <= right + 1e-4f; x += ProbeStep) {
+            for (engine::Collider* c : world.OverlapCircleAll({x, y}, ProbeRadius)) {
+                const engine::GameObject& o = c->Object();
+                if (&o == &Object() || o.CompareTag("Player") || o.CompareTag("Bleed")) {
+                    continue;
+                }
+                if (!c->IsTrigger() || o.CompareTag("Item")) {
+                    ++covered;
+                    break;
+                }
+            }
+        }
+    }
+    return covered;
+}
+
+void HelpController::Start() {
+    if (!help) {
+        return;
+    }
+    // The level's shapes stand where their objects are only after a sync; before the first step
+    // they may still be where they were made.
+    GetScene().System<engine::PhysicsWorld>().SyncTransforms();
+    engine::Transform& board = help->GetTransform();
+    const engine::Vec3 placed = board.Position();
+    // Nearest first: each sideways distance, both sides, at each height. The first clear place
+    // wins; where there is none, the least covered one.
+    engine::Vec2 best{placed.x, placed.y};
+    int bestCovered = -1;
+    for (int side = 0; side <= SideSteps && bestCovered != 0; ++side) {
+        for (float dy : UpDown) {
+            for (int sign : {-1, 1}) {
+                if ((side == 0 && sign > 0) || bestCovered == 0) {
+                    continue;
+                }
+                const engine::Vec2 foot{placed.x + static_cast<float>(sign * side), placed.y + dy};
+                const int covered = Covered(foot);
+                if (bestCovered < 0 || covered < bestCovered) {
+                    bestCovered = covered;
+                    best = foot;
+                }
+            }
+        }
+    }
+    board.SetPosition(engine::Vec3{best.x, best.y, placed.z});
+    boardCovered = bestCovered;
+}
 
 void HelpController::Fields(engine::FieldVisitor& v) {
     v.Field("help", help);

@@ -21,33 +21,37 @@ namespace game {
 
 namespace {
 
-constexpr float AutoRunSpeed = 6;         // units per second
-constexpr float JumpSpeed = 13;           // units per second
-constexpr float ClingJumpSpeed = 14;      // units per second, from a cling in the air
-constexpr float AirJumpLoss = 1;          // units per second less than a ground jump
-constexpr double StopRunDelay = 0.1;      // s after a release until the run stops
-constexpr float GroundFriction = 0.5f;    // friction coefficient of the hero's feet on the ground
-constexpr double DustRearmDelay = 0.1;    // s in the air before a landing raises dust
-constexpr float KnockBackForceX = 350;    // force units, times the hit's direction
-constexpr float KnockBackForceY = 50;     // force units
-constexpr float DeathForceY = 300;        // force units
-constexpr float DeathGravityScale = 3;    // times gravity, while falling out of the level
-constexpr float StompBounceForceY = 400;  // force units
-constexpr float HitEffectRise = 0.5f;     // units above the hero
-constexpr double SteeringLock = 0.4;      // s a hit takes the steering away
-constexpr double ProtectionRest = 0.7;    // s of protection after the steering returns
-constexpr double BootDuration = 10;       // s
-constexpr float BootEndSpeed = 5;         // units per second
-constexpr int BlinkCount = 20;            // red flashes after a hit or death
-constexpr double BlinkHalfPeriod = 0.02;  // s per colour
-constexpr double FireAnimationTime = 0.2; // s the shot pose is held
-constexpr int ShotCost = 1;               // bullets of ammunition per shot
-constexpr float ShotRise = 0.5f;          // units above the hero's position a shot starts
-constexpr float BootSpeed = 7;            // units per second
-constexpr float BootJumpSpeed = 15;       // units per second, until the next frame step rewrites it
-constexpr double MagnetDuration = 10;     // s
-constexpr int UndyingRounds = 100;        // green, blue, yellow, white each
-constexpr double UndyingStep = 0.02;      // s between colour changes
+constexpr float AutoRunSpeed = 6;            // units per second
+constexpr float JumpSpeed = 13;              // units per second
+constexpr float ClingJumpSpeed = 14;         // units per second, from a cling in the air
+constexpr float AirJumpLoss = 1;             // units per second less than a ground jump
+constexpr double StopRunDelay = 0.1;         // s after a release until the run stops
+constexpr float GroundFriction = 0.5f;       // friction coefficient of the hero's feet on the ground
+constexpr double DustRearmDelay = 0.1;       // s in the air before a landing raises dust
+constexpr float KnockBackForceX = 350;       // force units, times the hit's direction
+constexpr float KnockBackForceY = 50;        // force units
+constexpr float DeathForceY = 300;           // force units
+constexpr float DeathGravityScale = 3;       // times gravity, while falling out of the level
+constexpr float StompBounceForceY = 400;     // force units
+constexpr float HitEffectRise = 0.5f;        // units above the hero
+constexpr double SteeringLock = 0.4;         // s a hit takes the steering away
+constexpr double ProtectionRest = 0.7;       // s of protection after the steering returns
+constexpr double BootDuration = 10;          // s
+constexpr float BootEndSpeed = 5;            // units per second
+constexpr int BlinkCount = 20;               // red flashes after a hit or death
+constexpr double BlinkHalfPeriod = 0.02;     // s per colour
+constexpr double ProtectedBlinkHalf = 0.1;   // s faint or clear while protected after the flashes
+constexpr double WarningBlinkHalf = 0.05;    // s faint or clear in the protection's last moments
+constexpr double ProtectionWarning = 0.3;    // s before the protection ends that the blink quickens
+constexpr float ProtectedFaintAlpha = 0.35f; // opacity of the faint half of the blink
+constexpr double FireAnimationTime = 0.2;    // s the shot pose is held
+constexpr int ShotCost = 1;                  // bullets of ammunition per shot
+constexpr float ShotRise = 0.5f;             // units above the hero's position a shot starts
+constexpr float BootSpeed = 7;               // units per second
+constexpr float BootJumpSpeed = 15;          // units per second, until the next frame step rewrites it
+constexpr double MagnetDuration = 10;        // s
+constexpr int UndyingRounds = 100;           // green, blue, yellow, white each
+constexpr double UndyingStep = 0.02;         // s between colour changes
 constexpr engine::Color UndyingGreen{0, 1, 0, 1};
 constexpr engine::Color UndyingBlue{0, 0, 1, 1};
 constexpr engine::Color UndyingYellow{1, 1, 0, 1};
@@ -418,7 +422,7 @@ void PlayerController::Bleed(int direction) {
     }
     isBleed = true;
     SetAnimatorBool("isBleed", true);
-    StartSequence(ChangeColor());
+    StartSequence(ProtectionBlink());
     SetVelocity({0, 0});
     if (playerRigid) {
         playerRigid->AddForce({static_cast<float>(direction) * KnockBackForceX, KnockBackForceY});
@@ -499,6 +503,43 @@ engine::Task PlayerController::ChangeColor() {
         if (sprite) {
             sprite->color = engine::Color::White();
         }
+    }
+}
+
+// Kept to a grid from the hit, like the undying colours, so the blink ends with the protection at any
+// frame rate: red flashes while steering is locked, then faint and clear halves until it ends.
+engine::Task PlayerController::ProtectionBlink() {
+    const int run = ++blinkRun;
+    const double startedAt = GetTime().time;
+    struct Phase {
+        double half;
+        double length;
+    };
+    const Phase phases[] = {{BlinkHalfPeriod, SteeringLock},
+                            {ProtectedBlinkHalf, ProtectionRest - ProtectionWarning},
+                            {WarningBlinkHalf, ProtectionWarning}};
+    double at = 0;
+    bool hitPhase = true;
+    for (const Phase& phase : phases) {
+        const long halves = std::lround(phase.length / phase.half);
+        for (long i = 1; i <= halves; ++i) {
+            co_await engine::WaitSeconds(startedAt + at + phase.half * static_cast<double>(i) -
+                                         GetTime().time);
+            if (run != blinkRun || isDead) {
+                co_return;
+            }
+            if (sprite) {
+                engine::Color clear = engine::Color::White();
+                engine::Color marked =
+                    hitPhase ? engine::Color::Red() : engine::Color{1, 1, 1, ProtectedFaintAlpha};
+                sprite->color = i % 2 == 1 ? marked : clear;
+            }
+        }
+        at += phase.length;
+        hitPhase = false;
+    }
+    if (sprite) {
+        sprite->color = engine::Color::White();
     }
 }
 

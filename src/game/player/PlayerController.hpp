@@ -119,6 +119,8 @@ private:
     engine::Task ChangeMovingPlatform();
     engine::Task StopRun();
     engine::Task ChangeColor();
+    // The hit's red flashes, then a blink while the hero is still protected, quicker near its end.
+    engine::Task ProtectionBlink();
     engine::Task ChangeState(State newState);
     engine::Task StopFireCo();
     engine::Task Undying();
@@ -137,6 +139,7 @@ private:
     std::uint32_t GroundMask() const { return static_cast<std::uint32_t>(whatIsGround); }
 
     engine::SpriteRenderer* sprite = nullptr;
+    int blinkRun = 0; // a newer hit's blink takes over from an older one
     double runStopsAt = 0; // game time the last release's StopRun is due
 };
 

@@ -1,5 +1,7 @@
 #include "TempFolder.hpp"
 #include "engine/app/CommandLine.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/app/DemoBlinker.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/app/Launcher.hpp"
@@ -10,7 +12,9 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/services/AdService.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/store/PlayerSettings.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -73,6 +77,10 @@ TEST(CommandLineTest, RunsThatCannotDoWhatTheyWereAskedExitNonZeroAndSayWhy) {
              {"trace into a missing folder",
               {"--headless", "--trace", data + "/missing/trace.jsonl"},
               "cannot write the trace"},
+             {"recording into a missing folder",
+              {"--headless", "--frames", "100000000", "--record", data + "/missing/run.input"},
+              "cannot write the recording"},
+             {"recording into a directory", {"--headless", "--record", data}, "is a directory"},
              {"malformed services text", {"--headless", "--services", "ads=maybe"}, "--services: "},
              {"input file that is a directory", {"--headless", "--input", data}, "is a directory"},
              {"level that fails to load",
@@ -236,6 +244,73 @@ TEST(ServiceOverlay, AFullScreenAdvertHoldsGameTime) {
     engine.RunSeconds(6); // the local video lasts 5 s and completes by itself
     engine.RunFrames(30);
     EXPECT_GT(engine.Context().time.time, before + 0.4) << "runs again once it has closed";
+}
+
+} // namespace
+
+namespace {
+
+
+// Full screen hands the window whatever size the display has; the menus and the pointer follow the
+// size the window really has, and only a windowed size is kept for the next run.
+TEST(WindowSize, TheLayoutFollowsTheSizeTheWindowGetsAndOnlyAWindowedOneIsKept) {
+    struct Case {
+        const char* what;
+        bool fullscreen;
+        int width;
+        int height;
+        int keptWidth;
+        int keptHeight;
+    };
+    for (const Case& c : {Case{"a smaller display", true, 1024, 576, 1280, 720},
+                          Case{"a tall display", true, 1080, 1920, 1280, 720},
+                          Case{"a resized window", false, 800, 450, 800, 450}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder("app-window");
+        EngineOptions o = Headless(folder);
+        {
+            Engine engine(o);
+            engine.Store().SetInt("Settings.Fullscreen", c.fullscreen ? 1 : 0);
+            engine.FollowWindowSize(c.width, c.height);
+            const ScreenMapping& mapping = engine.Ui()->Mapping();
+            EXPECT_EQ(mapping.WindowWidth(), c.width);
+            EXPECT_EQ(mapping.WindowHeight(), c.height);
+            const ScreenRect& view = mapping.Viewport();
+            EXPECT_LE(view.x + view.w, static_cast<float>(c.width) + 0.5f)
+                << "nothing is laid out off the window";
+            EXPECT_LE(view.y + view.h, static_cast<float>(c.height) + 0.5f);
+            Vec2 middle = mapping.WindowToLogical({c.width / 2.0f, c.height / 2.0f});
+            EXPECT_NEAR(middle.x, 640, 1);
+            EXPECT_NEAR(middle.y, 360, 1);
+            Vec2 corner = mapping.WindowToLogical({view.x + view.w, view.y + view.h});
+            EXPECT_NEAR(corner.x, 1280, 1);
+            EXPECT_NEAR(corner.y, 720, 1);
+        }
+        Engine again(o);
+        PlayerSettings kept = PlayerSettings::Load(again.Store());
+        EXPECT_EQ(kept.windowWidth, c.keptWidth);
+        EXPECT_EQ(kept.windowHeight, c.keptHeight);
+    }
+}
+
+
+// A game run keeps no list of the sounds it played (a long session grew it to 65,536 entries);
+// only an engine whose tests read the list back keeps it.
+TEST(EngineAudio, TheListOfPlayedSoundsIsKeptOnlyWhenAskedFor) {
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        TempFolder folder("app-played");
+        EngineOptions o = Headless(folder);
+        o.keepPlayedAudio = keep;
+        Engine engine(o);
+        engine.Audio().DefineSilentClip("beep", 0.5);
+        Scene scene(engine.Context(), "S");
+        AudioSource* source = scene.CreateObject("Speaker").AddComponent<AudioSource>();
+        for (int i = 0; i < 3; ++i) {
+            source->PlayOneShot("beep");
+        }
+        EXPECT_EQ(engine.Audio().Played().Count("beep", AudioEvent::OneShot), keep ? 3u : 0u);
+    }
 }
 
 } // namespace

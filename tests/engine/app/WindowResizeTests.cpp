@@ -8,6 +8,7 @@
 #include "engine/ui/TouchButtonWidget.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiCanvas.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -145,7 +146,46 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowResize,
                                            WindowCase{"Smaller16by9", 640, 360},
                                            WindowCase{"Tall4by3", 1024, 768},
                                            WindowCase{"Wide21by9", 2560, 1080},
-                                           WindowCase{"PhonePortrait", 720, 1280}),
+                                           WindowCase{"Phone720x1440OnItsSide", 1440, 720},
+                                           WindowCase{"Phone1080x2340OnItsSide", 2340, 1080}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A phone held upright: the canvas would be a thin band, so a prompt to turn it covers the screen,
+// takes every press and holds game time still; turned back, the game goes on where it stood.
+class HeldUpright : public WindowResize {};
+
+TEST_P(HeldUpright, APromptToTurnThePhoneHoldsTheGameUntilItIsTurnedBack) {
+    const WindowCase& c = GetParam();
+    engine->HandleEvent(Resized(c.width, c.height));
+    engine->RunFrame();
+    ASSERT_TRUE(engine->Ui()->TurnPromptShowing());
+    const ScreenMapping drawn(c.width, c.height);
+    const double before = engine->Context().time.time;
+    const Vec2 button = drawn.LogicalToWindow(ButtonCentre);
+    engine->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, button));
+    engine->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, button));
+    const Vec2 left = drawn.LogicalToWindow(TouchLeftCentre);
+    engine->HandleEvent(Finger(SDL_FINGERDOWN, left, c.width, c.height));
+    engine->RunFrames(30);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(engine->GetInput().Held(Control::TouchLeft));
+    EXPECT_EQ(engine->Context().time.time, before) << "game time stands still";
+    engine->HandleEvent(Finger(SDL_FINGERUP, left, c.width, c.height));
+
+    engine->HandleEvent(Resized(c.height, c.width));
+    engine->RunFrame();
+    EXPECT_FALSE(engine->Ui()->TurnPromptShowing());
+    EXPECT_GT(engine->Context().time.time, before);
+    const Vec2 turned = ScreenMapping(c.height, c.width).LogicalToWindow(ButtonCentre);
+    engine->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, turned));
+    engine->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, turned));
+    engine->RunFrame();
+    EXPECT_EQ(clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, HeldUpright,
+                         ::testing::Values(WindowCase{"Phone720x1440", 720, 1440},
+                                           WindowCase{"Phone1080x2340", 1080, 2340}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

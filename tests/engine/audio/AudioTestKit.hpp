@@ -32,6 +32,7 @@ struct AudioTestKit {
     explicit AudioTestKit(engine::AudioSystem::Backend backend = engine::AudioSystem::Backend::Null) {
         context.log.SetEchoLevel(engine::Log::Level::Error);
         audio = std::make_unique<engine::AudioSystem>(context.log, context.time, backend, folder.string());
+        audio->Played().Keep(true);
         context.audio = audio.get();
         scene = std::make_unique<engine::Scene>(context, "Test");
     }

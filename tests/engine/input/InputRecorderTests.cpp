@@ -122,6 +122,48 @@ TEST(InputRecorder, StatesTheStoreValuesTheRunStartsFromAndReadsThemBack) {
     EXPECT_EQ(script.StoreValues()[1].value, -7);
 }
 
+// A window's frames last their real time: a second of them a line, equal neighbours run-length
+// coded, a gap (frames of the fixed step between) starting a new line; each reads back exactly.
+TEST(InputRecorder, WritesAWindowsFrameTimesCompactlyAndTheyReadBackExactly) {
+    InputRecorder recorder;
+    recorder.Begin(1);
+    std::map<std::int64_t, std::int64_t> micros;
+    for (std::int64_t frame = 0; frame < 70; ++frame) {
+        micros[frame] = frame < 3 ? 16667 : 16000 + frame;
+    }
+    micros[75] = 100000;
+    micros[76] = 0;
+    for (const auto& [frame, us] : micros) {
+        recorder.RecordFrameTime(frame, us);
+        if (frame == 2) {
+            Input input;
+            input.SetControl(Control::KeyUp, true);
+            input.BeginFrame();
+            recorder.RecordFrame(frame, input);
+        }
+    }
+    const std::string text = recorder.Text();
+    std::string firstLine = "0 time 16667x3";
+    for (int frame = 3; frame < 60; ++frame) {
+        firstLine += " " + std::to_string(16000 + frame);
+    }
+    EXPECT_EQ(text.rfind("fernhop-input 1\nseed 1\n2 key.up down\n" + firstLine + "\n60 time 16060 ", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("16069\n75 time 100000 0\n"), std::string::npos) << text;
+
+    InputScript script = InputScript::Parse(text, "window.input");
+    for (std::int64_t frame = 0; frame < 80; ++frame) {
+        auto it = micros.find(frame);
+        if (it == micros.end()) {
+            EXPECT_FALSE(script.FrameTime(frame)) << "frame " << frame << " ran at the fixed step";
+        } else {
+            ASSERT_TRUE(script.FrameTime(frame)) << frame;
+            EXPECT_EQ(*script.FrameTime(frame), static_cast<double>(it->second) / 1e6) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(script.lastFrame(), 76) << "a replay runs every timed frame";
+}
+
 TEST(InputRecorder, RefusesWhatTheFileCannotHold) {
     InputRecorder recorder;
     EXPECT_THROW(recorder.Begin(1, "not a hash"), std::invalid_argument);

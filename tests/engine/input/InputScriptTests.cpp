@@ -86,6 +86,25 @@ TEST(InputScript, ApplyFeedsExactlyThatFramesEntriesInOrder) {
     }
 }
 
+// Time lines come after the entries of the frames they time; the fixed step fills what they skip.
+TEST(InputScript, ReadsFrameTimesBesideTheEntries) {
+    InputScript script = InputScript::Parse("fernhop-input 1\n"
+                                            "0 key.right down\n"
+                                            "3 key.up down\n"
+                                            "0 time 20000 16000x3  # four frames\n"
+                                            "4 time 16000 0x2\n"
+                                            "10 time 100000\n",
+                                            "window.input");
+    EXPECT_EQ(script.Entries().size(), 2u);
+    EXPECT_EQ(script.lastFrame(), 10);
+    const std::vector<std::optional<double>> expected = {0.02, 0.016, 0.016,        0.016,        0.016, 0.0,
+                                                         0.0,  {},    std::nullopt, std::nullopt, 0.1,   {}};
+    for (std::size_t frame = 0; frame < expected.size(); ++frame) {
+        EXPECT_EQ(script.FrameTime(static_cast<std::int64_t>(frame)), expected[frame]) << "frame " << frame;
+    }
+    EXPECT_EQ(script.FrameTimes().size(), 4u) << "the runs of 16000 across two lines join";
+}
+
 TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
     TempFolder folder("input-script");
     const auto path = folder / "test.input";
@@ -107,6 +126,14 @@ TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
         FAIL() << "a directory must be an error";
     } catch (const InputScriptError& error) {
         EXPECT_THAT(error.what(), HasSubstr("is a directory"));
+    }
+    // An endless device once grew the replay's memory without bound before any line was parsed.
+    try {
+        InputScript::Load("/dev/zero");
+        FAIL() << "an endless file must be an error";
+    } catch (const InputScriptError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("/dev/zero"));
+        EXPECT_THAT(error.what(), HasSubstr("larger than"));
     }
 }
 
@@ -174,6 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"frame near the largest 64 bit number", ok + "9223372036854775800 key.up down\n", 2,
                   "past the last frame"},
         BadScript{"frame past 64 bits", ok + "9223372036854775808 key.up down\n", 2, "frame number"},
+        BadScript{"frame time without durations", ok + "0 time\n", 2, "needs the frames' durations"},
+        BadScript{"frame time longer than the longest frame", ok + "0 time 16667 100001\n", 2,
+                  "'100001' is not microseconds from 0 to 100000"},
+        BadScript{"frame time not a number", ok + "0 time 16.7\n", 2, "not microseconds"},
+        BadScript{"frame time run of none", ok + "0 time 16667x0\n", 2, "'16667' x '0' is not microseconds"},
+        BadScript{"frame time run unreadable", ok + "0 time 16667x\n", 2, "not microseconds"},
+        BadScript{"frame times overlap", ok + "0 time 16667x5\n4 time 20000\n", 3, "go back over frame 4"},
+        BadScript{"frame times run past the last frame", ok + "1000000000 time 16667x2\n", 2,
+                  "run past the last frame"},
         BadScript{"long bad line is quoted short", ok + std::string(100000, 'x') + "\n", 2,
                   "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (100000 characters)"}),
     [](const ::testing::TestParamInfo<BadScript>& param) {

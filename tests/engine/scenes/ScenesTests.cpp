@@ -2,18 +2,22 @@
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scenes/SceneManager.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 
 using namespace engine;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -205,14 +209,96 @@ INSTANTIATE_TEST_SUITE_P(
                               "field 'children': objects nest deeper than 32 levels"}),
     [](const auto& param) { return param.param.name; });
 
-TEST(SceneData, ATemplateThatContainsItselfIsAnErrorNotACrash) {
+// A template reached again inside itself is refused at once, naming the chain, however many times
+// it lists itself: counting depth alone let three self-references grow into millions of objects.
+TEST(SceneData, ATemplateThatContainsItselfIsRefusedNamingTheChain) {
     Fixture f;
-    f.Write("templates/Loop.json", {{"name", "Loop"}, {"children", {{{"template", "Loop"}}}}});
-    Scene s(f.context, "S");
-    auto problems = f.loader.Build(s, {{"objects", {{{"template", "Loop"}}}}}, "loop.scene.json");
-    ASSERT_FALSE(problems.empty());
-    EXPECT_NE(problems[0].find("nest too deep"), std::string::npos);
+    f.Write("templates/Loop.json", {{"name", "Loop"},
+                                    {"children", {{{"template", "Loop"}}, {{"template", "Loop"}},
+                                                  {{"template", "Loop"}}}}});
+    f.Write("templates/Outer.json", {{"name", "Outer"}, {"children", {{{"template", "Inner"}}}}});
+    f.Write("templates/Inner.json", {{"name", "Inner"}, {"children", {{{"template", "Outer"}}}}});
+    struct Case {
+        const char* root;
+        const char* chain;
+    };
+    for (const Case& c : {Case{"Loop", "(Loop > Loop)"}, Case{"Outer", "(Outer > Inner > Outer)"}}) {
+        Scene s(f.context, "S");
+        auto problems = f.loader.Build(s, {{"objects", {{{"template", c.root}}}}}, "loop.scene.json");
+        ASSERT_FALSE(problems.empty()) << c.root;
+        EXPECT_LE(problems.size(), 3u) << c.root;
+        EXPECT_THAT(problems[0], HasSubstr("contains itself")) << c.root;
+        EXPECT_THAT(problems[0], HasSubstr(c.chain)) << c.root;
+        std::vector<std::string> viaTemplate;
+        Scene t(f.context, "T");
+        f.loader.BuildTemplate(t, c.root, viaTemplate);
+        ASSERT_FALSE(viaTemplate.empty()) << c.root;
+        EXPECT_THAT(viaTemplate[0], HasSubstr(c.chain)) << c.root;
+    }
 }
+
+// Distinct templates, each listing the next four times, would make 4^10 (a million) objects: the
+// build stops at its object budget with one problem instead of exhausting memory.
+TEST(SceneData, ATemplateTreeThatGrowsExponentiallyStopsAtTheObjectBudget) {
+    Fixture f;
+    constexpr int levels = 10;
+    for (int i = 0; i < levels; ++i) {
+        json children = json::array();
+        for (int k = 0; i + 1 < levels && k < 4; ++k) {
+            children.push_back({{"template", "T" + std::to_string(i + 1)}});
+        }
+        f.Write("templates/T" + std::to_string(i) + ".json",
+                {{"name", "T" + std::to_string(i)}, {"children", children}});
+    }
+    Scene s(f.context, "S");
+    auto problems = f.loader.Build(s, {{"objects", {{{"template", "T0"}}}}}, "grow.scene.json");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], HasSubstr("would build more than"));
+}
+
+// A scene holding more moving bodies than a frame can step is reported by the level check past
+// its budget, and past the hard cap is not played at all (1,000 walkers once ran 13 frames a minute).
+struct CrowdCase {
+    const char* name;
+    int bodies;
+    bool plays;
+    bool overBudget;
+};
+
+class CrowdedScene : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(CrowdedScene, IsCheckedAgainstTheFrameBudgetAndTheCap) {
+    Fixture f;
+    PhysicsWorld::RegisterComponents(f.registry);
+    json objects = json::array();
+    for (int i = 0; i < GetParam().bodies; ++i) {
+        // Apart, resting on nothing: only the count matters, not what they touch.
+        objects.push_back({{"name", "Crate " + std::to_string(i)},
+                           {"position", {3 * (i % 40), 3 * (i / 40)}},
+                           {"components", {{{"type", "Rigidbody"}, {"gravityScale", 0}}, {{"type", "BoxCollider"}}}}});
+    }
+    f.Write("Crowd.scene.json", {{"objects", objects}});
+    f.scenes.Scan(f.dir, {});
+    auto checked = f.manager.Check("Crowd");
+    const bool reported = std::any_of(checked.begin(), checked.end(), [](const std::string& p) {
+        return p.find("moving bodies, over the budget") != std::string::npos;
+    });
+    EXPECT_EQ(reported, GetParam().overBudget);
+    auto problems = f.manager.LoadNow("Crowd");
+    EXPECT_EQ(f.manager.Active() != nullptr, GetParam().plays);
+    if (!GetParam().plays) {
+        ASSERT_FALSE(problems.empty());
+        EXPECT_THAT(problems.back(), HasSubstr("Crowd.scene.json: " + std::to_string(GetParam().bodies) +
+                                               " moving bodies, more than the 150"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneData, CrowdedScene,
+                         ::testing::Values(CrowdCase{"WithinTheBudget", 80, true, false},
+                                           CrowdCase{"OverTheBudget", 81, true, true},
+                                           CrowdCase{"AtTheCap", 150, true, true},
+                                           CrowdCase{"PastTheCap", 151, false, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SceneRegistryTest, NamesMatchWithoutRegardToCase) {
     Fixture f;

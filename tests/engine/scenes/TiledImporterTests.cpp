@@ -121,6 +121,8 @@ TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
         }
     }
     EXPECT_EQ(outlines, 1) << "the floor and its step are one solid region; the decoration is not solid";
+    EXPECT_EQ(scene.MapSize(), (Vec2{6, 3})) << "the level check measures the map's edges";
+    EXPECT_EQ(scene.Find("Pits"), nullptr) << "its tileset names no pit sprite";
 
     GameObject* a = scene.Find("Saw A");
     ASSERT_NE(a, nullptr);
@@ -146,6 +148,60 @@ TEST_F(TiledFixture, TerrainBecomesOneOutlineAndObjectsBecomeTemplateCopies) {
     EXPECT_EQ(named, 2);
     ASSERT_NE(twinObject, nullptr);
     EXPECT_EQ(twinObject->GetComponent<Spinner>()->target, a) << "a reference names the object by its id";
+}
+
+// A tileset that names a pit sprite has every pit of the map filled with it, behind everything else:
+// from below the map's bottom up to the lower ground top beside the pit.
+TEST_F(TiledFixture, EveryPitGetsADarkFillUpToTheLowerGroundBesideIt) {
+    std::ofstream(dir / "pits.tsj") << json{
+        {"type", "tileset"},
+        {"tilecount", 1},
+        {"properties", {{{"name", "pitSprite"}, {"type", "string"}, {"value", "tiles/grass/pit/0"}}}},
+        {"tiles",
+         {{{"id", 0}, {"properties", {{{"name", "sprite"}, {"type", "string"}, {"value", "t/0"}}}}}}}};
+    // Ground 2 high, a pit under a hanging tile, a step 3 high, a pit at the map's right end... and
+    // ground 1 high beyond it.
+    const std::vector<std::string> rows = {"........", "...#.#..", "##...#..", "##...#.#"};
+    json data = json::array();
+    for (const std::string& row : rows) {
+        for (char c : row) {
+            data.push_back(c == '#' ? 1 : 0);
+        }
+    }
+    json map = Map(json::array());
+    map["width"] = 8;
+    map["height"] = 4;
+    map["tilesets"][0]["source"] = "pits.tsj";
+    map["layers"][0]["data"] = data;
+    Scene scene(context, "Level9");
+    auto problems = Build(Write(map), scene);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+
+    GameObject* pits = scene.Find("Pits");
+    ASSERT_NE(pits, nullptr);
+    std::vector<std::pair<Vec3, Vec2>> fills; // where, how big
+    for (Transform* child : pits->GetTransform().Children()) {
+        auto* sprite = child->Object().GetComponent<SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->sprite, "tiles/grass/pit/0");
+        EXPECT_EQ(sprite->sortingLayer, "Background");
+        fills.push_back({child->Position(), sprite->size});
+    }
+    EXPECT_EQ(fills,
+              (std::vector<std::pair<Vec3, Vec2>>{{{3.5f, -2, 0}, {3, 8}}, {{6.5f, -2.5f, 0}, {1, 7}}}))
+        << "x 2 to 5 from y -6 up to the left ground's 2; x 6 to 7 up to the right ground's 1";
+}
+
+TEST_F(TiledFixture, AMapSizeThatIsNoSizeIsAnErrorNamingTheFile) {
+    for (const json& source : {json{{"width", "wide"}, {"height", 3}}, json{{"width", 6}, {"height", 0}},
+                               json{{"width", 6}, {"height", 2.5}}, json(7)}) {
+        Scene scene(context, "Level9");
+        auto problems = loader.Build(scene, {{"objects", json::array()}, {"source", source}}, "Level9.json");
+        ASSERT_EQ(problems.size(), 1u) << source;
+        EXPECT_EQ(problems[0].rfind("Level9.json: \"source\" must hold the map's width and height", 0), 0u)
+            << problems[0];
+        EXPECT_FALSE(scene.MapSize()) << source;
+    }
 }
 
 // A ring of terrain around a hollow, as an arena with a ceiling is built: the hollow's edge is a
@@ -272,6 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "object 'Blade': field 'sped'", false},
         BadMap{"MissingTileset", [](json& m) { m["tilesets"][0]["source"] = "gone.tsj"; }, "gone.tsj", true},
+        BadMap{"PitSpriteNotAName",
+               [](json& m) {
+                   m["tilesets"][0] = {
+                       {"firstgid", 1},
+                       {"tilecount", 2},
+                       {"properties", {{{"name", "pitSprite"}, {"type", "int"}, {"value", 3}}}}};
+               },
+               "property 'pitSprite' must be the name of a sprite", true},
         BadMap{"TileOutsideEveryTileset", [](json& m) { m["layers"][0]["data"][0] = 9; },
                "tile id 9 is in no tileset", true},
         BadMap{"ObjectWithoutClass", [](json& m) { m["layers"][1]["objects"][0].erase("class"); },
@@ -297,6 +361,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"TileIdPast32Bits", [](json& m) { m["layers"][0]["data"][0] = 4294967297; },
                "tile ids must be whole numbers of 32 bits", true},
         BadMap{"CheckerboardOfTiles", Checkerboard, "runs of tiles", true},
+        // Past 32 bits a header number once wrapped into range (2^32 + 60 loaded as 60).
+        BadMap{"WidthPast32Bits", [](json& m) { m["width"] = 4294967356LL; },
+               "\"width\" must be a whole number from 1 to 4096", true},
+        BadMap{"TileWidthPast32Bits", [](json& m) { m["tilewidth"] = 4294967312LL; },
+               "\"tilewidth\" must be a whole number from 1 to 4096", true},
+        BadMap{"HeightNegativeBeyond32Bits", [](json& m) { m["height"] = -4294967280LL; },
+               "\"height\" must be a whole number from 1 to 4096", true},
+        BadMap{"LargerThanAMapMayBe", [](json&) {}, "larger than 16777216 bytes", true,
+               [](std::string text) { return text + std::string(17u << 20, ' '); }},
         BadMap{"PropertyNestedDeep",
                [](json& m) {
                    m["layers"][1]["objects"][0]["properties"] = {

@@ -275,5 +275,29 @@ TEST(LocalUrlOpenerTest, RefusesBadSchemesAndPassesTheAddressAsOneArgument) {
     EXPECT_FALSE(missing.Open("https://example.com/"));
 }
 
+// With no browser the player is told so (the overlays show the notice), once per failed page.
+TEST(LocalUrlOpenerTest, NoBrowserLeavesANoticeNamingThePage) {
+    Log log;
+    LocalUrlOpener opened(log, "true");
+    EXPECT_TRUE(opened.Open("https://example.com/ok"));
+    LocalUrlOpener missing(log, "fernhop-no-such-opener");
+    missing.Open("https://example.com/a");
+    EXPECT_EQ(missing.NoticeCount(), 1);
+    EXPECT_NE(missing.LastNotice().find("No web browser"), std::string::npos);
+    EXPECT_NE(missing.LastNotice().find("https://example.com/a"), std::string::npos);
+
+    // An opener that starts but finds no browser (xdg-open without one ends with a failure status).
+    LocalUrlOpener failing(log, "false");
+    EXPECT_TRUE(failing.Open("https://example.com/b"));
+    for (int i = 0; i < 200 && failing.RunningCount() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        failing.Update(Frame);
+        opened.Update(Frame);
+    }
+    EXPECT_EQ(failing.NoticeCount(), 1);
+    EXPECT_NE(failing.LastNotice().find("https://example.com/b"), std::string::npos);
+    EXPECT_EQ(opened.NoticeCount(), 0);
+}
+
 } // namespace
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -336,7 +337,7 @@ TEST_F(ProgressStoreTest, AFailingWriteKeepsTheValueAndIsLoggedOnce) {
     auto store = OpenStore();
     store->SetInt("Coin", 1);
 
-    // Another connection holding the write lock past the busy timeout makes writes fail.
+    // Another connection holding the write lock makes writes fail.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -352,6 +353,59 @@ TEST_F(ProgressStoreTest, AFailingWriteKeepsTheValueAndIsLoggedOnce) {
     EXPECT_EQ(LinesWith("works again").size(), 1u);
     store.reset();
     EXPECT_EQ(OpenStore()->GetInt("Coin"), 4);
+}
+
+// Another process holding the write lock once cost every write its full busy wait (a second), so
+// a level played at a few frames a second; now the write fails at once and waits in memory.
+TEST_F(ProgressStoreTest, AHeldWriteLockNeverStallsAWrite) {
+    auto store = OpenStore();
+    store->SetInt("Coin", 1);
+    EXPECT_TRUE(store->Saving());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    for (int coins = 2; coins <= 30; ++coins) {
+        store->SetInt("Coin", coins);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << "29 writes against a held lock; each once waited a second";
+    EXPECT_FALSE(store->Saving());
+    EXPECT_EQ(store->WhyNotSaving(), engine::ProgressStore::NotSaving::Failing) << "the screen says so";
+    EXPECT_EQ(store->UnsavedCount(), 1u);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->Flush();
+    EXPECT_TRUE(store->Saving());
+    EXPECT_EQ(store->WhyNotSaving(), engine::ProgressStore::NotSaving::No);
+    EXPECT_EQ(store->UnsavedCount(), 0u);
+    store.reset();
+    EXPECT_EQ(OpenStore()->GetInt("Coin"), 30);
+}
+
+// A folder this run cannot write (read-only to this user; here its lock file cannot be made, as in
+// a read-only folder, which root cannot have) once showed a fresh, empty game though the saved
+// progress could be read.
+TEST_F(ProgressStoreTest, AFolderThatCannotBeWrittenIsShownReadOnly) {
+    {
+        auto first = OpenStore();
+        first->SetInt("Coin", 120);
+        first->SetInt("Level1", 3);
+    }
+    fs::remove(directory / "progress.db.lock");
+    fs::create_directory(directory / "progress.db.lock");
+    auto store = OpenStore();
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_FALSE(store->Saving());
+    EXPECT_EQ(store->GetInt("Coin"), 120);
+    EXPECT_EQ(store->GetInt("Level1"), 3);
+    ASSERT_EQ(LinesWith("read-only").size(), 1u);
+    EXPECT_NE(LinesWith("read-only")[0].find("showing the 2 saved values"), std::string::npos);
+    store->SetInt("Coin", 500);
+    store.reset();
+    fs::remove(directory / "progress.db.lock");
+    EXPECT_EQ(OpenStore()->GetInt("Coin"), 120) << "the read-only run saved nothing";
 }
 
 // How a store gets a second chance at the writes a full disk refused.

@@ -79,9 +79,21 @@ TEST_F(UiFocusTest, EnterAndTheSouthButtonPressTheFocusedButtonAsATapWould) {
     Named("Top").Object().SetActive(false);
     Frame();
     EXPECT_EQ(Focused(), "Left") << "a focus that still has a place stays there";
-    Named("Left").Object().SetActive(false);
+    GameObject& left = Named("Left").Object();
+    GameObject& mid = Named("Mid").Object();
+    GameObject& right = Named("Right").Object();
+    GameObject& low = Named("Low").Object();
+    left.SetActive(false);
     Frame();
-    EXPECT_EQ(Focused(), "Low") << "a new focus starts at the menu's first button";
+    EXPECT_EQ(Focused(), "Mid") << "a focus whose button hides goes to the nearest one that stays";
+    for (GameObject* o : {&mid, &right, &low}) {
+        o->SetActive(false);
+    }
+    Frame();
+    left.SetActive(true);
+    low.SetActive(true);
+    Frame();
+    EXPECT_EQ(Focused(), "Low") << "a screen that comes anew starts at its first button";
 }
 
 TEST_F(UiFocusTest, APointerHidesTheFocusAndItIsDrawnAsAFrameRoundTheButton) {

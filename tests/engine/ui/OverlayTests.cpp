@@ -5,7 +5,9 @@
 #include "engine/services/LocalLeaderboardService.hpp"
 #include "engine/services/LocalPurchaseService.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/store/ProgressStore.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -111,7 +113,7 @@ TEST_F(UiOverlays, ThePurchaseConfirmationBuysOrCancels) {
     EXPECT_EQ(ui.Overlays().Current(), Modal::Purchase);
     auto texts = DrawnTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "coins 500"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "0.99"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "for 0.99"), texts.end());
     Tap(ControlCentre(OverlayControl::PurchaseBuy));
     Frame();
 
@@ -138,6 +140,7 @@ TEST_F(UiOverlays, KeysAndPadsAnswerEveryServiceScreen) {
     };
 
     services->Purchases().Purchase("coins_500");
+    key(Control::KeyLeft);
     key(Control::KeyEnter);
     services->Purchases().Purchase("coins_500");
     key(Control::PadBack);
@@ -150,6 +153,59 @@ TEST_F(UiOverlays, KeysAndPadsAnswerEveryServiceScreen) {
     EXPECT_EQ(events, (std::vector<std::string>{"bought", "cancelled", "skipped", "closed"}));
     EXPECT_FALSE(ui.OverlayShowing());
     EXPECT_EQ(clicks["Game"], 0) << "the keys went to the service's screen, not the game below";
+}
+
+// Enter twice on a pack must not buy it: the confirmation opens on Cancel, shows where the focus
+// is, and only a move to Buy makes Enter buy.
+TEST_F(UiOverlays, EnterAloneNeverBuysAndTheFocusShows) {
+    std::vector<std::string> events;
+    services->Purchases().onPurchaseCompleted.Subscribe(
+        [&](const std::string&) { events.push_back("bought"); });
+    services->Purchases().onPurchaseFailed.Subscribe(
+        [&](const std::string&, const std::string&) { events.push_back("cancelled"); });
+    auto key = [&](Control c) {
+        input.SetControl(c, true);
+        Frame();
+        input.SetControl(c, false);
+        Frame();
+    };
+    services->Purchases().Purchase("coins_500");
+    EXPECT_EQ(ui.Overlays().Focused(), OverlayControl::PurchaseCancel) << "before the first frame too";
+    Frame();
+    EXPECT_EQ(ui.Overlays().Focused(), OverlayControl::PurchaseCancel);
+    RecordingPainter painter;
+    ui.Draw(painter);
+    const Vec2 cancel = ControlCentre(OverlayControl::PurchaseCancel);
+    const Vec2 buy = ControlCentre(OverlayControl::PurchaseBuy);
+    int frameAtCancel = 0;
+    int frameAtBuy = 0;
+    for (const auto& c : painter.calls) {
+        // The focus frame's yellow bars sit just outside the focused control.
+        if (c.kind == "rect" && c.color.r == 1 && c.color.g > 0.8f && c.color.b < 0.3f) {
+            const Vec2 mid = c.rect.Center();
+            frameAtCancel += std::fabs(mid.x - cancel.x) < 140 && std::fabs(mid.y - cancel.y) < 60;
+            frameAtBuy += std::fabs(mid.x - buy.x) < 140 && std::fabs(mid.y - buy.y) < 60;
+        }
+    }
+    EXPECT_EQ(frameAtCancel, 4);
+    EXPECT_EQ(frameAtBuy, 0);
+    key(Control::KeyEnter);
+    key(Control::KeyEnter);
+    EXPECT_EQ(events, (std::vector<std::string>{"cancelled"}));
+
+    services->Purchases().Purchase("coins_500");
+    Frame();
+    key(Control::KeyRight); // wraps round to Buy
+    EXPECT_EQ(ui.Overlays().Focused(), OverlayControl::PurchaseBuy);
+    key(Control::KeyDown);
+    EXPECT_EQ(ui.Overlays().Focused(), OverlayControl::PurchaseCancel);
+    key(Control::KeyUp);
+    key(Control::KeyEnter);
+    EXPECT_EQ(events, (std::vector<std::string>{"cancelled", "bought"}));
+
+    services->Purchases().Purchase("coins_500");
+    Frame();
+    EXPECT_EQ(ui.Overlays().Focused(), OverlayControl::PurchaseCancel) << "each confirmation starts afresh";
 }
 
 TEST_F(UiOverlays, TheLeaderboardScreenShowsEachBoardsScoresAndCloses) {
@@ -222,6 +278,29 @@ TEST_F(UiOverlays, TheBannerAndTheShareNoticeShowWithoutTakingThePointer) {
         Frame();
     }
     EXPECT_TRUE(ui.Overlays().ShareNotice().empty()) << "the notice goes after a few seconds";
+}
+
+// A second copy of the game on the same data folder saves nothing: it says so on screen for as
+// long as it runs, while the first copy shows no such strip.
+TEST_F(UiOverlays, ASecondCopyOnTheSameDataFolderSaysItSavesNothing) {
+    TempFolder data("ui-second-copy");
+    auto first = ProgressStore::Open(data.Path(), context.log);
+    auto second = ProgressStore::Open(data.Path(), context.log);
+    ASSERT_EQ(second->WhyNotSaving(), ProgressStore::NotSaving::AnotherCopy);
+    auto banner = [&](ProgressStore& store) {
+        context.store = &store;
+        for (const std::string& text : DrawnTexts()) {
+            if (text.find("nothing is saved") != std::string::npos) {
+                return text;
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(banner(*first), "");
+    EXPECT_NE(banner(*second).find("Another copy"), std::string::npos);
+    Frame();
+    EXPECT_NE(banner(*second), "") << "still there on later frames";
+    context.store = nullptr;
 }
 
 TEST(UiOverlaysHeadless, ScriptedServicesShowNothingAndDrawingIsSafe) {

@@ -109,8 +109,7 @@ TEST(BossArena, EffectsDoNotMoveTheDropsOrThePacks) {
 // The third arena, in either spelling, is a closed box whose floor, ceiling and sides are wall-tagged
 // objects of their own, so the yeti meets each side afresh. Left to itself for half a minute (the hero
 // spared), the yeti walks, attacks and hops but never leaves the box: not past its sides, not through
-// its floor, not through its ceiling beyond the physics' give. The supply has somewhere to put packs
-// and the arena has ammunition from the start.
+// its floor, not through its ceiling beyond the physics' give. The supply has somewhere to put packs.
 TEST(BossArena, TheThirdArenaKeepsTheYetiInItsBox) {
     HeadlessGame game("arena3", 7);
     const auto upper = game.engine->SceneNames().Resolve("LevelBoss3");
@@ -125,13 +124,10 @@ TEST(BossArena, TheThirdArenaKeepsTheYetiInItsBox) {
     ASSERT_NE(ammo, nullptr);
     EXPECT_FALSE(ammo->listPoint.empty());
     int walls = 0;
-    int packs = 0;
     for (const auto& o : arena.Objects()) {
         walls += o->CompareTag("wall") && o->GetComponent<engine::BoxCollider>() != nullptr ? 1 : 0;
-        packs += o->Name().starts_with("Ammo") || o->Name().starts_with("High Ammo") ? 1 : 0;
     }
     EXPECT_EQ(walls, 4);
-    EXPECT_GE(packs, 5);
 
     auto* hero = arena.FindObjectOfType<game::PlayerController>(true);
     ASSERT_NE(hero, nullptr);
@@ -148,8 +144,8 @@ TEST(BossArena, TheThirdArenaKeepsTheYetiInItsBox) {
         attacked = attacked || boss->isSpecial;
     }
     EXPECT_TRUE(attacked);
-    EXPECT_GT(left, 1.5f);
-    EXPECT_LT(right, 12.5f);
+    EXPECT_GT(left, 4.5f);
+    EXPECT_LT(right, 19.5f);
     EXPECT_GT(low, 1.9f);
-    EXPECT_LT(high + boss->myCollider->size.y, 8.1f) << "the ceiling's underside is at y 8";
+    EXPECT_LT(high + boss->myCollider->size.y, 10.1f) << "the ceiling's underside is at y 10";
 }

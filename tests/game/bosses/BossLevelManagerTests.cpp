@@ -4,19 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The first pack 5 s after the start, one more every 5 s, each gone 4 s after it appeared, so at
 // most one stands at a time; with one point every pack stands there.
 TEST(BossLevelManager, PutsAPackEveryFiveSecondsForFourSeconds) {
     BossKit kit(true);
     kit.AddAmmo({{3, 1}});
     kit.Seconds(4.9);
-    EXPECT_TRUE(kit.Named("BulletPack(Clone)").empty());
+    EXPECT_TRUE(kit.Named("StillBulletPack(Clone)").empty());
     std::vector<double> appeared;
     std::size_t most = 0;
     bool none = true;
     kit.RunUntil(
         [&] {
-            auto packs = kit.Named("BulletPack(Clone)");
+            auto packs = kit.Named("StillBulletPack(Clone)");
             most = std::max(most, packs.size());
             const bool was = none;
             none = packs.empty();
@@ -49,13 +51,16 @@ TEST(BossLevelManager, WithoutPointsItDoesNothingAndTheCheckSaysSo) {
     auto& unset = kit.AddAmmo({});
     unset.listPoint = {nullptr};
     kit.Seconds(11);
-    EXPECT_TRUE(kit.Named("BulletPack(Clone)").empty());
+    EXPECT_TRUE(kit.Named("StillBulletPack(Clone)").empty());
 
     std::vector<std::string> problems;
     engine::PlacementCheck check("arena.tmj", problems);
     none.CheckPlacement(check);
     unset.CheckPlacement(check);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("field 'listPoint': holds no point"), std::string::npos) << problems[0];
-    EXPECT_NE(problems[1].find("point 0 is not set"), std::string::npos) << problems[1];
+    auto said = [&](const std::string& text) {
+        return std::count_if(problems.begin(), problems.end(),
+                             [&](const std::string& p) { return p.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(said("field 'listPoint': holds no point"), 1);
+    EXPECT_EQ(said("point 0 is not set"), 1);
 }

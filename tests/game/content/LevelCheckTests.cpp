@@ -52,6 +52,15 @@ TEST(ShippedData, EveryTilesetTileNamesAnAtlasSprite) {
         ASSERT_TRUE(tileset.is_object()) << entry.path() << " is not valid JSON";
         EXPECT_TRUE(std::filesystem::exists(folder / tileset.value("image", std::string{})))
             << entry.path() << ": its picture is missing";
+        std::string pit;
+        for (const auto& p : tileset.value("properties", nlohmann::json::array())) {
+            if (p["name"] == "pitSprite") {
+                pit = p["value"].get<std::string>();
+            }
+        }
+        EXPECT_TRUE(atlas["sprites"].contains(pit))
+            << entry.path().filename() << ": its pits need a fill, and the atlas has no sprite '" << pit
+            << "'";
         std::set<int> ids;
         for (const auto& tile : tileset["tiles"]) {
             ids.insert(tile["id"].get<int>());

@@ -352,3 +352,28 @@ TEST(Mushroom, HeroRunningIntoItIsHurtAndItKeepsItsPace) {
     kit.Frames(static_cast<int>(hitFrame + 24 - kit.engine->Frame()));
     EXPECT_NEAR(m.GetTransform().Position().x, x - 24 * Step, 1e-3f);
 }
+
+// The levels keep the hurt hero's layer (10) apart from the enemies' (12). A hero standing in a
+// mushroom's path is hit once as it walks into him and not again when his protection ends with the
+// mushroom still inside him; its next touch, after it has turned at the end of its range and walked
+// back, is a new contact and costs the next heart.
+TEST(Mushroom, HeroStandingInItsPathLosesOneHeartPerNewTouch) {
+    EnemyKit kit;
+    kit.scene->System<engine::PhysicsWorld>().SetLayersCollide(10, 12, false);
+    auto& m = kit.AddMushroom(2, -3, 2);
+    kit.PlaceHero({0, 0});
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->IsBleed(); }, 2));
+    ASSERT_EQ(kit.control->Blood(), 2);
+    const double hitAt = kit.Now();
+
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.hero->Object().Layer() == 9; }, 1.5));
+    const float gap = std::fabs(m.GetTransform().Position().x - kit.HeroPosition().x);
+    ASSERT_LT(gap, 0.3f + EnemyKit::HeroRadius) << "the mushroom should still overlap the hero";
+    kit.Frames(20);
+    EXPECT_EQ(kit.control->Blood(), 2) << "hit again by the touch that began at " << hitAt;
+
+    // It walks on to -3, turns and comes back through him: one new touch, one heart.
+    ASSERT_TRUE(kit.RunUntil([&] { return kit.control->Blood() < 2; }, 6));
+    EXPECT_EQ(kit.control->Blood(), 1);
+    EXPECT_GT(m.GetTransform().Position().x, kit.HeroPosition().x - 0.3f - EnemyKit::HeroRadius - 0.1f);
+}

@@ -36,6 +36,7 @@ protected:
         options.headless = true;
         options.dataDir = dataDir;
         options.seed = 11;
+        options.keepPlayedAudio = true;
         engine = std::make_unique<engine::Engine>(options);
         engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
         for (int i = 0; i < ClipCount; ++i) {

@@ -125,6 +125,63 @@ TEST(CameraFollow, HoldsStillWhileTheHeroIsDeadAndFollowsAgainAfterRespawn) {
     EXPECT_NEAR(CameraAt(kit).x, 0, 0.05f);
 }
 
+// A long fall outruns the vertical smoothing; the view still keeps the living hero's whole sprite
+// (1.35 high from his feet) inside, on every frame of the fall and of the landing, also below the
+// camera's floor while he is alive in a pit.
+struct FallCase {
+    const char* name;
+    engine::Vec2 from; // the hero's feet, with the camera settled or set above him
+    bool standFirst;   // settle on the pillar's top and run off it, or drop from the air
+    float minY;        // the camera's floor
+    bool lands;        // on the floor, or into the fall-out zone
+};
+
+void PrintTo(const FallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CameraFall : public ::testing::TestWithParam<FallCase> {};
+
+TEST_P(CameraFall, TheLivingHeroNeverLeavesTheView) {
+    const FallCase& c = GetParam();
+    HeroKit kit(WithCamera([&](game::CameraFollow& f) { f.minY = c.minY; }));
+    kit.PlaceHero(c.from);
+    if (c.standFirst) {
+        kit.Seconds(3);
+        kit.Press(Control::KeyRight);
+    } else {
+        kit.camera->GetTransform().SetPosition(engine::Vec3{c.from.x, c.from.y + 0.9f, -10});
+    }
+    float lowestGap = 1e9f;
+    for (int frame = 0; frame < 180 && !kit.hero->IsDead(); ++frame) {
+        kit.Frames(1);
+        if (kit.hero->IsDead()) {
+            break;
+        }
+        const engine::Vec3 hero = kit.HeroPosition();
+        const engine::Vec3 view = CameraAt(kit);
+        const float half = kit.camera->orthographicSize;
+        ASSERT_GE(hero.y, view.y - half) << "frame " << frame << ": the hero's feet are below the view";
+        ASSERT_LE(hero.y + 1.35f, view.y + half) << "frame " << frame << ": his head is above the view";
+        lowestGap = std::min(lowestGap, hero.y - (view.y - half));
+    }
+    if (c.lands) {
+        EXPECT_LT(kit.HeroPosition().y, 0.1f) << "he has landed on the floor";
+        EXPECT_FALSE(kit.hero->IsDead());
+    } else {
+        EXPECT_TRUE(kit.hero->IsDead()) << "he fell into the fall-out zone";
+    }
+    EXPECT_LT(lowestGap, 0.5f) << "the view was pulled along";
+}
+
+// The pillar's top is at y 10, its right side at x 8; the floor is at y 0 and ends at x 30, with the
+// fall-out zone at y -4 under it.
+INSTANTIATE_TEST_SUITE_P(Falls, CameraFall,
+                         ::testing::Values(FallCase{"RunOffThePillar", {7, 10}, true, -20, true},
+                                           FallCase{"DropFromHighAbove", {-10, 30}, false, -20, true},
+                                           FallCase{"IntoAPitBelowTheFloor", {33, 2}, false, 5, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ---- zoom -----------------------------------------------------------------------------------------
 
 TEST(CameraZoom, ZoomsInAfterTwoIdleSecondsToTheMinimumAndOutToFiveWhileInputIsGiven) {

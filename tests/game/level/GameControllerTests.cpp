@@ -515,6 +515,7 @@ TEST(Victory, FreezesTheHeroSavesStarsUnlocksReportsAndShowsTheStarsOneByOne) {
     EXPECT_EQ(rig.Store().GetInt("StarLevel5", 0), 2);
     EXPECT_EQ(rig.Store().GetInt("Level6", 0), 1);
     EXPECT_TRUE(Shown(rig.control->winGameMenu));
+    EXPECT_TRUE(Shown(rig.control->star3->Parent())) << "a level's victory keeps its star frames";
 
     rig.Frames(2);
     const auto& reports = rig.Boards().Reports();
@@ -527,8 +528,8 @@ TEST(Victory, FreezesTheHeroSavesStarsUnlocksReportsAndShowsTheStarsOneByOne) {
         }
         return values;
     };
-    EXPECT_EQ(reported(game::LeaderboardController::LEADERBOARD_ID_STAR), (std::vector<std::int64_t>{6}));
-    EXPECT_EQ(reported(game::LeaderboardController::LEADERBOARD_ID_LEVEL), (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(reported(std::string("fernhop.stars")), (std::vector<std::int64_t>{6}));
+    EXPECT_EQ(reported(std::string("fernhop.level")), (std::vector<std::int64_t>{5}));
 
     ASSERT_GE(rig.RunUntil([&] { return Shown(rig.control->star1); }), 0);
     EXPECT_NEAR(rig.Now() - wonAt, 0.7, 2 * Frame);
@@ -548,10 +549,14 @@ TEST(Victory, ABossWinIsCompletedReportsTheBossNumberAndWithoutStarsShowsTheButt
     rig.control->WinGame();
     EXPECT_EQ(rig.control->levelInWingame->text, "COMPLETED");
     EXPECT_TRUE(Shown(rig.control->buttonsWin));
+    // A boss earns coins, not stars: no empty star frames stand on its victory.
+    for (engine::GameObject* star : {rig.control->star1, rig.control->star2, rig.control->star3}) {
+        EXPECT_FALSE(Shown(star->Parent())) << star->Name();
+    }
     EXPECT_FALSE(rig.Store().HasKey("StarLevel-2"));
     rig.Frames(2);
     ASSERT_FALSE(rig.Boards().Reports().empty());
-    EXPECT_EQ(rig.Boards().Reports().back().boardId, game::LeaderboardController::LEADERBOARD_ID_LEVEL);
+    EXPECT_EQ(rig.Boards().Reports().back().boardId, std::string("fernhop.level"));
     EXPECT_EQ(rig.Boards().Reports().back().value, -2);
 }
 

@@ -114,7 +114,7 @@ TEST_P(SaveStarTest, SavesOnlyAnImprovementCreditedToTheStoredWorldAndAlwaysRepo
     }
     rig.Frames(1);
     ASSERT_FALSE(rig.Boards().Reports().empty());
-    EXPECT_EQ(rig.Boards().Reports().back().boardId, game::LeaderboardController::LEADERBOARD_ID_STAR);
+    EXPECT_EQ(rig.Boards().Reports().back().boardId, std::string("fernhop.stars"));
     EXPECT_EQ(rig.Boards().Reports().back().value, c.lifetime);
 }
 

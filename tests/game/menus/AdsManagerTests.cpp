@@ -146,6 +146,14 @@ TEST_F(AdsFixture, RewardedVideoResultsGoWhereInviteAdsSays) {
     }
 }
 
+TEST_F(AdsFixture, FreeCoinsStopAtTheLargestThirtyTwoBitValue) {
+    EnterMap();
+    Store().SetInt("Coin", 2147483637);
+    Store().SetInt("InviteAds", 1);
+    PlayVideo(Outcome::Complete);
+    EXPECT_EQ(Store().GetInt("Coin", 0), 2147483647);
+}
+
 TEST_F(AdsFixture, ASkippedFreeCoinsVideoLeavesTheNextContinueVideoARespawn) {
     EnterMap();
     Store().SetInt("InviteAds", 1);

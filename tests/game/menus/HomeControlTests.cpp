@@ -61,6 +61,33 @@ TEST_F(HomeFixture, PlayGoesToTheMapThroughTheLoadingScreen) {
     EXPECT_EQ(game->engine->ActiveScene()->Name(), "LevelManager");
 }
 
+// On a computer the home screen is the way out: Escape asks, Escape again stays, Quit ends the run.
+TEST_F(HomeFixture, EscapeAsksToQuitAndQuitEndsTheRun) {
+    Open();
+    game->Frames(2);
+    auto key = [&](engine::Control c) {
+        game->engine->GetInput().SetControl(c, true);
+        game->Frames(1);
+        game->engine->GetInput().SetControl(c, false);
+        game->Frames(1);
+    };
+    engine::GameObject* question = game->engine->ActiveScene()->Find("Quit Panel", true);
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->ActiveInHierarchy());
+    key(engine::Control::KeyEscape);
+    EXPECT_TRUE(question->ActiveInHierarchy());
+    key(engine::Control::KeyEnter); // the question opens on "stay"
+    EXPECT_FALSE(question->ActiveInHierarchy());
+    EXPECT_FALSE(game->engine->QuitRequested());
+    key(engine::Control::KeyEscape);
+    key(engine::Control::KeyEscape);
+    EXPECT_FALSE(question->ActiveInHierarchy()) << "Escape in the question stays";
+    Press("Quit Button");
+    Press("Quit Yes Button");
+    EXPECT_TRUE(game->engine->QuitRequested());
+    EXPECT_EQ(game->engine->ActiveScene()->Name(), "Home");
+}
+
 TEST_F(HomeFixture, RateOpensTheStorePageWithTheEncodedIdentifier) {
     Open();
     Press("Rate Button");

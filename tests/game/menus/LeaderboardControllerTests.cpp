@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/services/GameConfig.hpp"
 #include "engine/services/ScriptedLeaderboardService.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
@@ -21,8 +22,8 @@
 
 namespace {
 
-const std::string LevelBoard{game::LeaderboardController::LEADERBOARD_ID_LEVEL};
-const std::string StarBoard{game::LeaderboardController::LEADERBOARD_ID_STAR};
+const std::string LevelBoard{"fernhop.level"}; // the default and shipped configuration's
+const std::string StarBoard{"fernhop.stars"};
 
 std::string Level(int value) {
     return LevelBoard + "=" + std::to_string(value);
@@ -105,6 +106,28 @@ TEST_F(LeaderboardFixture, ConnectReportsBothScoresOnceTheSignInEndsEitherWay) {
         engine->RunFrames(2);
         EXPECT_EQ(Reports(), (std::vector<std::string>{Stars(17), Level(9)}));
     }
+}
+
+TEST_F(LeaderboardFixture, TheBoardsAreTheOnesTheConfigurationNames) {
+    engine::GameConfig config;
+    config.leaderboards = {{"level", "test.levels"}, {"stars", "test.stars"}};
+    const engine::GameConfig* shipped = engine->Context().config;
+    engine->Context().config = &config;
+    engine->Store().SetInt("StarsAchievement", 5);
+    engine->Store().SetInt("CurrentLevel", 3);
+    board->showLeaderBoardsUI();
+    board->submitStar(6);
+    board->Connect();
+    engine->RunFrames(2);
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"test.stars=5", "test.levels=3", "test.stars=6",
+                                                   "test.stars=5", "test.levels=3"}));
+
+    config.leaderboards = {{"level", ""}};
+    board->submitLevel(1);
+    board->submitStar(1);
+    EXPECT_EQ(Reports().back(), Stars(1)) << "a board the configuration leaves out keeps the built-in id";
+    EXPECT_EQ(Reports()[Reports().size() - 2], Level(3)) << "so does an empty id";
+    engine->Context().config = shipped;
 }
 
 TEST_F(LeaderboardFixture, AWonLevelReportsTheNewStarTotalAndTheLevel) {

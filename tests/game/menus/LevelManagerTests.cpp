@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/ParallaxLayer.hpp"
 #include "engine/scenes/SceneRegistry.hpp"
 #include "engine/services/ScriptedLeaderboardService.hpp"
 #include "engine/services/Services.hpp"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -101,6 +103,8 @@ TEST_F(MapFixture, AFreshInstallShowsWorldOneWithLevelOneOpen) {
         EXPECT_FALSE(Pressable(n)) << n;
         EXPECT_TRUE(Button(n).levelLock->ActiveSelf()) << n;
         EXPECT_EQ(Button(n).Caption(), std::to_string(n));
+        ASSERT_NE(Button(n).lockText, nullptr);
+        EXPECT_EQ(Button(n).lockText->text, std::to_string(n)) << "a locked level still shows its number";
     }
     Press("Level Button 2");
     EXPECT_FALSE(map->playMenu->ActiveSelf()) << "a locked level does not open the play menu";
@@ -181,6 +185,28 @@ TEST_F(MapFixture, TheArrowsWalkTheWorldsAndRememberTheLastOne) {
     EXPECT_EQ(Store().GetInt("World", 0), 2);
 }
 
+// Each world's page shows that world's sky and hills.
+TEST_F(MapFixture, TheBackdropIsTheShownWorlds) {
+    Open();
+    auto themes = [&] {
+        std::set<std::string> seen;
+        for (engine::ParallaxLayer* layer : Scene().FindObjectsOfType<engine::ParallaxLayer>(true)) {
+            if (layer->sprite.starts_with("bg/")) {
+                seen.insert(layer->sprite.substr(3, layer->sprite.find('/', 3) - 3));
+            }
+        }
+        return seen;
+    };
+    EXPECT_EQ(themes(), (std::set<std::string>{"grass"}));
+    Press("Next World");
+    EXPECT_EQ(themes(), (std::set<std::string>{"desert"}));
+    Press("Next World");
+    EXPECT_EQ(themes(), (std::set<std::string>{"snow"}));
+    Press("Previous World");
+    Press("Previous World");
+    EXPECT_EQ(themes(), (std::set<std::string>{"grass"}));
+}
+
 TEST_F(MapFixture, AWorldOutsideTheMapInTheStoreShowsWorldOne) {
     Open({{"World", 9}});
     EXPECT_EQ(map->World(), 1);
@@ -212,8 +238,9 @@ TEST_P(BossGate, OpensOnlyForAStarredGateLevel) {
     Press("Boss Button " + std::to_string(k));
     EXPECT_EQ(map->playMenu->ActiveSelf(), GetParam().opens);
     if (GetParam().opens) {
-        EXPECT_EQ(Text("Screen/Play Menu/Popup/Level Name"), "Boss");
+        EXPECT_EQ(Text("Screen/Play Menu/Popup/Level Name"), "Boss " + std::to_string(k));
         EXPECT_TRUE(map->boxPrice->ActiveSelf());
+        EXPECT_FALSE(map->boxPriceUnlock->ActiveSelf()) << "not beaten yet";
         EXPECT_FALSE(map->starBackground->ActiveSelf());
         EXPECT_EQ(map->LevelLoad(), "Boss" + std::to_string(k));
     } else {
@@ -240,6 +267,16 @@ TEST_F(MapFixture, ABeatenBossShowsItsWonPictureAndTheSecondPictureFollowsItsKey
     EXPECT_TRUE(map->boxPriceUnlock->ActiveSelf());
     EXPECT_EQ(map->boxPrice->GetComponent<engine::UiImage>()->sprite,
               Find("Screen/World 1/Boss Button 1/Gate")->GetComponent<engine::UiImage>()->sprite);
+}
+
+// The boss's own victory key is the one play writes: it alone shows the boss beaten on its menu.
+TEST_F(MapFixture, TheBossesVictoryKeyShowsItBeatenOnItsMenu) {
+    Open({{"Boss2", 1}, {"Level30", 1}, {"StarLevel30", 1}, {"World", 2}});
+    Press("Boss Button 2");
+    EXPECT_EQ(Text("Screen/Play Menu/Popup/Level Name"), "Boss 2");
+    ASSERT_TRUE(map->boxPriceUnlock->ActiveSelf());
+    EXPECT_EQ(map->boxPriceUnlock->GetComponent<engine::UiImage>()->sprite,
+              Find("Screen/World 2/Boss Button 2/Gate Won")->GetComponent<engine::UiImage>()->sprite);
 }
 
 TEST_F(MapFixture, PlayWritesTheLevelAndLoadsItsScene) {

@@ -7,6 +7,7 @@
 #include "engine/store/PlayerSettings.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/UiButton.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/GameComponents.hpp"
@@ -88,6 +89,11 @@ TEST(SettingsPanel, ChoicesAreSavedAndPutIntoEffectInTheNextProcess) {
     ASSERT_TRUE(second->LoadScene("Home").empty());
     Replay(*second, "fernhop-input 1\n5 press Settings Button\n");
     EXPECT_EQ(Label(*second, "Touch Opacity Value"), "30%") << "the panel shows what is stored";
+    auto sprite = [&](const std::string& name) {
+        return second->ActiveScene()->Find(name, true)->GetComponent<engine::UiImage>()->sprite;
+    };
+    EXPECT_EQ(sprite("Left Handed Toggle"), "ui/button/wide_on/0") << "a switch that is ON looks lit";
+    EXPECT_EQ(sprite("Full Screen Toggle"), "ui/button/wide_off/0");
     EXPECT_EQ(second->Store().GetInt("Mute", -1), -1) << "the sound switch's own key is untouched";
 }
 

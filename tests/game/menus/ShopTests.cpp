@@ -1,5 +1,6 @@
 #include "../HeadlessGame.hpp"
 
+#include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/services/LocalPurchaseService.hpp"
@@ -113,6 +114,27 @@ TEST_F(ShopFixture, CoinsStopAtTheLargestThirtyTwoBitValue) {
     game->Frames(1);
     EXPECT_EQ(Store().GetInt("Coin", 0), most);
     EXPECT_EQ(Text("Shop Coin Text"), std::to_string(most));
+}
+
+TEST_F(ShopFixture, TheLevelCheckReportsAPackThatDisagreesWithTheCatalogue) {
+    Open(0);
+    auto* pack = Scene().Find("Pack 2", true)->GetComponent<game::InAppItem>();
+    std::vector<std::string> problems;
+    engine::PlacementCheck check("LevelManager.scene.json", problems);
+    check.Run(Scene());
+    EXPECT_TRUE(problems.empty()) << problems.front();
+
+    pack->coin = 1999;
+    check.Run(Scene());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("field 'coin'"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("2000"), std::string::npos) << problems[0];
+
+    problems.clear();
+    pack->iapName = "coins_huge";
+    check.Run(Scene());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("field 'iapName'"), std::string::npos) << problems[0];
 }
 
 TEST_F(ShopFixture, AFailedPurchaseOnlyLogs) {

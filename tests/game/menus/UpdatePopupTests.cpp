@@ -11,6 +11,8 @@
 #include "engine/services/ScriptedUrlOpener.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/ui/UiElement.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/GameComponents.hpp"
 #include "game/menus/UpdatePopup.hpp"
@@ -57,26 +59,79 @@ TEST_P(VersionOrder, ComparesPartByPart) {
     ASSERT_TRUE(older && newer);
     EXPECT_LT(*older, *newer);
 }
-INSTANTIATE_TEST_SUITE_P(Versions, VersionOrder,
-                         ::testing::Values(VersionCase{"1.2.10", "1.3"}, VersionCase{"1.9.9", "1.10"},
-                                           VersionCase{"1.0.3", "1.0.4"}, VersionCase{"1.9", "1.10"},
-                                           VersionCase{"1", "1.0.1"}, VersionCase{"0.999.999", "1"}),
-                         [](const auto& param) {
-                             std::string name =
-                                 std::string(param.param.older) + "_before_" + param.param.newer;
-                             for (char& c : name) {
-                                 c = c == '.' ? '_' : c;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Versions, VersionOrder,
+    ::testing::Values(VersionCase{"1.2.10", "1.3"}, VersionCase{"1.9.9", "1.10"},
+                      VersionCase{"1.0.3", "1.0.4"}, VersionCase{"1.9", "1.10"}, VersionCase{"1", "1.0.1"},
+                      VersionCase{"0.999.999", "1"}, VersionCase{"1.0.0", "1.0.0.1"},
+                      VersionCase{"1.0.999", "1.0.1000"}, VersionCase{"2999.9.9", "3000.0.0"},
+                      VersionCase{"1.2.3.4", "1.2.3.4.0.1"}, VersionCase{"1.2147483646", "1.2147483647"}),
+    [](const auto& param) {
+        std::string name = std::string(param.param.older) + "_before_" + param.param.newer;
+        for (char& c : name) {
+            c = c == '.' ? '_' : c;
+        }
+        return name;
+    });
 
 TEST(Versions, EqualTextsPackEquallyAndMalformedOnesAreRefused) {
     EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS("1.3"), UpdatePopup::GetNumbleOnStringVS("1.3.0"));
-    EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS("1.0.3"), 1000003);
-    for (const char* bad : {"", ".", "1.", ".1", "1..2", "1.a", "1.2.3.4", "1000", "-1", "+1", " 1", "1.2 ",
-                            "v1.2", "1.2.3-beta", "1,2"}) {
+    EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS("1.0.0.0"), UpdatePopup::GetNumbleOnStringVS("1"));
+    EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS("1.0.3")->Packed(), 1000003);
+    for (const char* bad :
+         {"", ".", "1.", ".1", "1..2", "1.a", "-1", "+1", " 1", "1.2 ", "v1.2", "1.2.3-beta", "1,2",
+          "2147483648", "1.99999999999", "1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1"}) {
         EXPECT_EQ(UpdatePopup::GetNumbleOnStringVS(bad), std::nullopt) << "'" << bad << "'";
     }
+}
+
+// What "skipvs" holds: the packed number it has always held where the version packs, and for any
+// other version a value above every packed one with the exact parts beside it.
+struct StoredVersionCase {
+    const char* name;
+    const char* version;
+    int stored;
+    bool partsBeside;
+};
+class StoredVersion : public ::testing::TestWithParam<StoredVersionCase> {};
+
+TEST_P(StoredVersion, ReadsBackEqualAndInOrder) {
+    const StoredVersionCase& c = GetParam();
+    TempFolder dir("skipvs");
+    engine::Log log;
+    auto store = engine::ProgressStore::Open(dir.Path(), log);
+    auto v = game::GameVersion::Parse(c.version);
+    ASSERT_TRUE(v);
+    v->Store(*store, "skipvs");
+    EXPECT_EQ(store->GetInt("skipvs", -1), c.stored);
+    EXPECT_EQ(store->HasKey("skipvs.parts"), c.partsBeside);
+    auto back = game::GameVersion::Load(*store, "skipvs");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, *v) << back->Text();
+    EXPECT_LT(*game::GameVersion::Parse("1.0.0"), *back);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Versions, StoredVersion,
+    ::testing::Values(StoredVersionCase{"ThreeParts", "1.0.4", 1000004, false},
+                      StoredVersionCase{"LargestPacked", "2147.483.646", 2147483646, false},
+                      StoredVersionCase{"FourParts", "1.0.0.1", 2147483647, true},
+                      StoredVersionCase{"LargeMinor", "1.0.1000", 2147483647, true},
+                      StoredVersionCase{"LargeMajor", "3000.0.0", 2147483647, true},
+                      StoredVersionCase{"TopOfPacking", "2147.483.647", 2147483647, true},
+                      StoredVersionCase{"LargestParts", "2147483647.2147483647.1.2.3", 2147483647, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Versions, ABrokenStoredVersionSkipsNothing) {
+    TempFolder dir("skipvs-broken");
+    engine::Log log;
+    auto store = engine::ProgressStore::Open(dir.Path(), log);
+    EXPECT_FALSE(game::GameVersion::Load(*store, "skipvs"));
+    store->SetInt("skipvs", -3);
+    EXPECT_FALSE(game::GameVersion::Load(*store, "skipvs"));
+    store->SetInt("skipvs", 2147483647);
+    EXPECT_EQ(game::GameVersion::Load(*store, "skipvs")->Text(), "2147.483.647") << "no parts beside it";
+    store->SetInt("skipvs.parts", 99);
+    EXPECT_FALSE(game::GameVersion::Load(*store, "skipvs"));
 }
 
 // Mangled documents, from a seeded stream: none may throw, and whatever is accepted stays within the
@@ -107,7 +162,7 @@ TEST(UpdateDocument, MangledDocumentsNeverThrowNorPassGarbage) {
         if (offer) {
             EXPECT_LE(offer->title.size(), 80u) << doc;
             EXPECT_LE(offer->content.size(), 600u) << doc;
-            EXPECT_GE(offer->version, 0) << doc;
+            EXPECT_LE(offer->version.Parts().size(), 16u) << doc;
         } else {
             EXPECT_FALSE(why.empty()) << doc;
         }
@@ -122,6 +177,7 @@ protected:
         engine::EngineOptions o;
         o.headless = true;
         o.localServices = realNetwork;
+        o.offscreen = offscreen;
         o.dataDir = dataDir;
         o.version = version;
         o.registerComponents = game::RegisterGameComponents;
@@ -158,6 +214,7 @@ protected:
     }
     bool Logged(const std::string& text) { return engine->Context().log.Contains(text); }
 
+    bool offscreen = false;        // draw every frame, for tests of what the panel shows
     std::list<TempFolder> folders; // one per build
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Engine> engine;
@@ -195,6 +252,43 @@ TEST_F(UpdateFixture, ANewerVersionIsOfferedASecondLaterWithItsTitleAndText) {
     EXPECT_FALSE(engine->GetServices().Ads().IsBannerVisible());
 }
 
+// An offer's text comes from the web: an 80-character title and 600 characters in 40 lines once
+// ran past both edges of the panel and over its buttons; now nothing is drawn outside the panel.
+TEST_F(UpdateFixture, AnOfferAsLongAsTheDocumentMayHoldIsDrawnInsideThePanel) {
+    auto glyphsOutsidePanel = [&](const std::string& title, const std::string& content) {
+        offscreen = true;
+        Build();
+        Answer(Ping, "pong");
+        Answer(Doc, Document("1.0.4", title, content));
+        Start();
+        engine->RunFrames(3);
+        engine->RunSeconds(1.1);
+        EXPECT_TRUE(PanelShown());
+        const auto& panel = popup->panelupdate->GetComponent<engine::UiElement>()->Rect();
+        int outside = 0;
+        for (const auto& item : engine->Render().DrawList()) {
+            const bool glyph = item.screenSpace && item.kind == engine::DrawItem::Kind::Sprite &&
+                               item.sprite.empty();
+            if (glyph && (item.dest.x < panel.x || item.dest.y < panel.y ||
+                          item.dest.x + item.dest.w > panel.x + panel.w ||
+                          item.dest.y + item.dest.h > panel.y + panel.h)) {
+                ++outside;
+            }
+        }
+        engine.reset();
+        return outside;
+    };
+    std::string longContent;
+    for (int line = 0; line < 40; ++line) {
+        longContent += "L" + std::to_string(line) + "\\n";
+    }
+    while (longContent.size() < 595) {
+        longContent += "WWWW ";
+    }
+    const int usual = glyphsOutsidePanel("Fernhop 1.0.4", "Three new levels");
+    EXPECT_EQ(glyphsOutsidePanel(std::string(80, 'M'), longContent), usual);
+}
+
 TEST_F(UpdateFixture, SkipHoldsThePromptBackUntilAStillNewerVersion) {
     Build();
     Answer(Ping, "pong");
@@ -211,6 +305,26 @@ TEST_F(UpdateFixture, SkipHoldsThePromptBackUntilAStillNewerVersion) {
     Settle();
     EXPECT_FALSE(PanelShown()) << "1.0.4 was skipped";
     Answer(Doc, Document("1.0.5"));
+    Start();
+    Settle();
+    EXPECT_TRUE(PanelShown());
+}
+
+TEST_F(UpdateFixture, AFourPartVersionIsOfferedSkippedAndHeldBackLikeAnyOther) {
+    Build();
+    Answer(Ping, "pong");
+    Answer(Doc, Document("1.0.3.1"));
+    Start();
+    Settle();
+    ASSERT_TRUE(PanelShown()) << "1.0.3.1 is newer than 1.0.3";
+    engine->GetInput().PressButton("Skip Button");
+    engine->RunFrames(2);
+    EXPECT_EQ(engine->Store().GetInt("skipvs", 0), 2147483647);
+    EXPECT_EQ(engine->Store().GetInt("skipvs.4", 0), 1);
+    Start();
+    Settle();
+    EXPECT_FALSE(PanelShown()) << "1.0.3.1 was skipped";
+    Answer(Doc, Document("1.0.3.2"));
     Start();
     Settle();
     EXPECT_TRUE(PanelShown());

@@ -268,6 +268,46 @@ TEST(HintZone, ShowsItsHintWhileTheHeroIsInside) {
     EXPECT_FALSE(board->ActiveSelf());
 }
 
+// The board stands clear of what would hide its words: a wall beside the zone and a coin above it
+// push it to the nearest clear place; with nothing in the way it stays where the template put it.
+struct HintPlaceCase {
+    const char* name;
+    std::vector<std::pair<engine::Vec2, bool>> things; // centre, and whether it is an item (else a wall)
+    float expectX;                                     // where the board's middle ends up, zone at 5
+    bool clear;
+};
+class HintPlacement : public ::testing::TestWithParam<HintPlaceCase> {};
+
+TEST_P(HintPlacement, TheBoardMovesToTheNearestClearPlace) {
+    const HintPlaceCase& c = GetParam();
+    PlatformKit kit;
+    for (const auto& [at, item] : c.things) {
+        if (item) {
+            kit.AddBox("Coin", "Item", at, {0.6f, 0.8f}, true);
+        } else {
+            kit.AddBox("Wall", "wall", at, {2, 8}, false);
+        }
+    }
+    auto& zone = kit.FromTemplate("HintCling", {5, 0});
+    auto* hint = zone.GetComponent<game::HelpController>();
+    const float placedY = hint->help->GetTransform().Position().y;
+    kit.engine->RunFrame();
+    const engine::Vec3 board = hint->help->GetTransform().Position();
+    EXPECT_FLOAT_EQ(board.x, c.expectX);
+    EXPECT_GE(board.y, placedY - 1.0f - 1e-4f);
+    EXPECT_LE(board.y, placedY + 1e-4f) << "never raised towards the HUD";
+    EXPECT_EQ(hint->BoardCovered() == 0, c.clear);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, HintPlacement,
+    ::testing::Values(HintPlaceCase{"NothingInTheWay", {}, 5, true},
+                      HintPlaceCase{"WallOnTheRight", {{{8.5f, 4}, false}}, 3, true},
+                      HintPlaceCase{"WallOnTheLeft", {{{1.5f, 4}, false}}, 7, true},
+                      HintPlaceCase{"CoinOverTheText", {{{6.5f, 3.6f}, true}}, 2, true},
+                      HintPlaceCase{"WallsBothSides", {{{1, 4}, false}, {{9, 4}, false}}, 5, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(HintZone, AHurtHeroIsNotShownItAndOneHurtInsideKeepsItShown) {
     PlatformKit kit;
     auto& zone = kit.FromTemplate("HintCling", {5, 0});

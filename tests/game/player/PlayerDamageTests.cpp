@@ -92,19 +92,37 @@ INSTANTIATE_TEST_SUITE_P(RightAndLeft, PlayerKnockBack, ::testing::Values(1, -1)
     return p.param > 0 ? std::string("Right") : std::string("Left");
 });
 
-TEST(PlayerBleed, BlinksRedTwentyTimesAndEndsWhite) {
+// Red flashes while steering is locked (0.4 s), then a faint blink for the rest of the 1.1 s of
+// protection, twice as quick in its last 0.3 s, ending clear exactly when the hero can be hurt again.
+TEST(PlayerBleed, FlashesRedThenBlinksUntilProtectionEndsQuickerAtTheEnd) {
     HeroKit kit;
     kit.Frames(5);
     kit.hero->Bleed(1);
-    int flashes = 0;
+    int redFlashes = 0;
+    int faintEarly = 0;
+    int faintLate = 0;
     bool red = false;
-    Watch(kit, kit.Now(), 2.0, [&](double) {
-        bool now = kit.sprite->color == engine::Color::Red();
-        flashes += now && !red;
-        red = now;
+    bool faint = false;
+    bool clearWhileProtected = true;
+    Watch(kit, kit.Now(), 2.0, [&](double t) {
+        const engine::Color c = kit.sprite->color;
+        const bool redNow = c == engine::Color::Red();
+        const bool faintNow = c.a < 1;
+        redFlashes += redNow && !red;
+        if (faintNow && !faint) {
+            (t < 0.8 ? faintEarly : faintLate)++;
+        }
+        red = redNow;
+        faint = faintNow;
+        if (t > 1.1 + 0.02) {
+            clearWhileProtected &= c == engine::Color::White();
+            EXPECT_EQ(kit.hero->Object().Tag(), "Player") << t;
+        }
     });
-    EXPECT_EQ(flashes, 20);
-    EXPECT_EQ(kit.sprite->color, engine::Color::White());
+    EXPECT_EQ(redFlashes, 10);
+    EXPECT_EQ(faintEarly, 2);
+    EXPECT_EQ(faintLate, 3);
+    EXPECT_TRUE(clearWhileProtected);
 }
 
 TEST(PlayerBleed, ASecondHitDuringProtectionStillCostsAHeartAndItsOwnSequenceRuns) {
