@@ -67,7 +67,6 @@
 #include "game/platforms/RedBridgeController.hpp"
 #include "game/platforms/RopeChainController.hpp"
 #include "game/platforms/RopeController.hpp"
-#include "game/platforms/RotateControl.hpp"
 #include "game/platforms/RunnerLevel.hpp"
 #include "game/platforms/SawController.hpp"
 #include "game/platforms/ScaleControl.hpp"
@@ -79,6 +78,7 @@
 #include "game/player/BulletController.hpp"
 #include "game/player/ObjectPooler.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/RotateControl.hpp"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/scenes/SceneLoader.hpp"
 #include "game/GameComponents.hpp"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -67,12 +69,37 @@ public:
         }
     }
 
+    // Runs frames until `done` holds; false once `timeout` seconds of game time have passed without it.
+    bool RunUntil(const std::function<bool()>& done) { return RunUntil(done, waitLimit); }
+    bool RunUntil(const std::function<bool()>& done, double timeout) {
+        double end = Now() + timeout;
+        while (!done()) {
+            if (Now() > end) {
+                return false;
+            }
+            engine->RunFrame();
+        }
+        return true;
+    }
+
+    // A control pressed (or released) before the next frame samples the input.
+    void Press(engine::Control c) { engine->GetInput().SetControl(c, true); }
+    void Release(engine::Control c) { engine->GetInput().SetControl(c, false); }
+
+    // An empty object in the kit's scene at a place, under `parent` when one is given.
+    engine::GameObject& AddObject(const std::string& name, engine::Vec3 at,
+                                  engine::GameObject* parent = nullptr) {
+        engine::GameObject& o = scene->CreateObject(name, parent);
+        o.GetTransform().SetPosition(at);
+        return o;
+    }
+
     // A copy of one of the game's templates at a place, optionally renamed as a level would name it;
     // a template that does not build whole fails the test with its problems.
-    engine::GameObject& PlaceTemplate(engine::Scene& scene, const std::string& name, engine::Vec2 at,
+    engine::GameObject& PlaceTemplate(engine::Scene& into, const std::string& name, engine::Vec2 at,
                                       const std::string& rename = {}) {
         std::vector<std::string> problems;
-        engine::GameObject* o = engine->Loader().BuildTemplate(scene, name, problems);
+        engine::GameObject* o = engine->Loader().BuildTemplate(into, name, problems);
         if (!o || !problems.empty()) {
             std::string all;
             for (const auto& p : problems) {
@@ -88,22 +115,22 @@ public:
     }
     // The game's hero from its template, his feet at `feet`: body, collider, probes, landing dust,
     // hit effect, boot sprite and magnet ring as every level has them.
-    game::PlayerController& AddHero(engine::Scene& scene, engine::Vec2 feet) {
-        return *PlaceTemplate(scene, "Player", feet, "Hero").GetComponent<game::PlayerController>();
+    game::PlayerController& AddHero(engine::Scene& into, engine::Vec2 feet) {
+        return *PlaceTemplate(into, "Player", feet, "Hero").GetComponent<game::PlayerController>();
     }
 
     // The sound controller, the advert manager and the level rig (flow controller, counters,
     // leaderboards, effects, HUD, menus, loading screen, pools), each from its template.
-    ShippedRig PlaceLevelRig(engine::Scene& scene) {
+    ShippedRig PlaceLevelRig(engine::Scene& into) {
         ShippedRig rig;
         rig.audio =
-            PlaceTemplate(scene, "AudioController", {0, 0}, "Audio").GetComponent<game::AudioController>();
-        rig.ads = PlaceTemplate(scene, "AdsManager", {0, 0}, "Ads").GetComponent<game::AdsManager>();
-        PlaceTemplate(scene, "LevelRig", {0, 0});
-        rig.board = scene.FindObjectOfType<game::LeaderboardController>(true);
-        rig.loading = scene.FindObjectOfType<game::LoadingScreen>(true);
-        rig.data = scene.FindObjectOfType<game::GameDataController>(true);
-        rig.control = scene.FindObjectOfType<game::GameController>(true);
+            PlaceTemplate(into, "AudioController", {0, 0}, "Audio").GetComponent<game::AudioController>();
+        rig.ads = PlaceTemplate(into, "AdsManager", {0, 0}, "Ads").GetComponent<game::AdsManager>();
+        PlaceTemplate(into, "LevelRig", {0, 0});
+        rig.board = into.FindObjectOfType<game::LeaderboardController>(true);
+        rig.loading = into.FindObjectOfType<game::LoadingScreen>(true);
+        rig.data = into.FindObjectOfType<game::GameDataController>(true);
+        rig.control = into.FindObjectOfType<game::GameController>(true);
         rig.killZone = rig.control->Object().GetComponent<engine::BoxCollider>();
         return rig;
     }
@@ -111,4 +138,6 @@ public:
     TempFolder folder;
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Engine> engine;
+    engine::Scene* scene = nullptr; // the scene the kit builds its level in
+    double waitLimit = 5;           // s of game time RunUntil waits when not told
 };

@@ -14,11 +14,22 @@ DemoJitter::DemoJitter(const std::string& text, std::string fileName)
     // The header is kept word for word: the seed, the level's hash and whatever else the file states
     // before its first entry.
     const int firstEntryLine = entries.empty() ? 1 << 30 : entries.front().line;
+    // So are the frames' durations of a recording made in a window, which no shift changes.
     std::istringstream in(text);
     int lineNumber = 0;
-    for (std::string line; std::getline(in, line) && ++lineNumber < firstEntryLine;) {
-        header += line;
-        header += '\n';
+    for (std::string line; std::getline(in, line);) {
+        if (++lineNumber < firstEntryLine) {
+            header += line;
+            header += '\n';
+            continue;
+        }
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string frame;
+        std::string what;
+        if (words >> frame >> what && what == "time") {
+            times += line;
+            times += '\n';
+        }
     }
 
     unitOf.assign(entries.size(), 0);
@@ -41,8 +52,8 @@ DemoJitter::DemoJitter(const std::string& text, std::string fileName)
                 placed[down] = placed[i] = true;
                 units.push_back({{down, i},
                                  entries[down].frame,
-                                 std::string(engine::ControlName(e.control)) + " tap (" + std::to_string(held) +
-                                     " frames)"});
+                                 std::string(engine::ControlName(e.control)) + " tap (" +
+                                     std::to_string(held) + " frames)"});
             }
         }
     }
@@ -77,8 +88,8 @@ std::string DemoJitter::Shifted(const std::vector<std::int64_t>& offsets) const 
     std::optional<std::size_t> lastButton;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
-        auto& previous = e.button.empty() ? last[static_cast<std::size_t>(engine::ControlIndex(e.control))]
-                                          : lastButton;
+        auto& previous =
+            e.button.empty() ? last[static_cast<std::size_t>(engine::ControlIndex(e.control))] : lastButton;
         std::int64_t earliest = 0;
         if (previous) {
             const bool apart = entries[i].frame > entries[*previous].frame;
@@ -109,6 +120,7 @@ std::string DemoJitter::Shifted(const std::vector<std::int64_t>& offsets) const 
             out << "press " << e.button << '\n';
         }
     }
+    out << times;
     return out.str();
 }
 

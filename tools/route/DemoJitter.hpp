@@ -47,6 +47,7 @@ public:
 private:
     engine::InputScript script;
     std::string header; // every line before the first entry, as written
+    std::string times;  // the frames' durations after it, as written
     std::vector<Unit> units;
     std::vector<std::size_t> unitOf; // entry → its unit
 };

@@ -30,14 +30,14 @@ int StageReport::CriticalAt(int k) const {
 
 std::string StageReport::Encode() const {
     std::ostringstream out;
-    out << "stage " << scene << ' ' << number << ' ' << inputs << ' ' << demoWonFrame << ' ' << jitter << ' ' << copies
-        << ' ' << wins << ' ' << singleShift << ' ' << seconds << '\n';
+    out << "stage " << scene << ' ' << number << ' ' << inputs << ' ' << demoWonFrame << ' ' << jitter << ' '
+        << copies << ' ' << wins << ' ' << singleShift << ' ' << seconds << '\n';
     for (const Loss& l : losses) {
         out << "loss " << l.kind << ' ' << l.frame << ' ' << l.x << ' ' << l.y << '\n';
     }
     for (const CriticalInput& c : critical) {
-        out << "critical " << c.unit << ' ' << c.frame << ' ' << c.x << ' ' << c.y << ' ' << c.tolerance << ' '
-            << c.losingShifts.size();
+        out << "critical " << c.unit << ' ' << c.frame << ' ' << c.x << ' ' << c.y << ' ' << c.tolerance
+            << ' ' << c.losingShifts.size();
         for (int s : c.losingShifts) {
             out << ' ' << s;
         }
@@ -54,8 +54,8 @@ StageReport StageReport::Decode(const std::string& text) {
         std::string tag;
         words >> tag;
         if (tag == "stage") {
-            words >> r.scene >> r.number >> r.inputs >> r.demoWonFrame >> r.jitter >> r.copies >> r.wins >> r.singleShift >>
-                r.seconds;
+            words >> r.scene >> r.number >> r.inputs >> r.demoWonFrame >> r.jitter >> r.copies >> r.wins >>
+                r.singleShift >> r.seconds;
         } else if (tag == "loss") {
             Loss l;
             words >> l.kind >> l.frame >> l.x >> l.y;
@@ -100,8 +100,9 @@ Loss Forgiveness::LossOf(const Outcome& outcome) {
     return loss;
 }
 
-StageReport Forgiveness::Measure(const LevelSetup& setup, const std::string& demoText, const std::string& demoName,
-                                 const ForgivenessOptions& options, WorkerPool* workers) {
+StageReport Forgiveness::Measure(const LevelSetup& setup, const std::string& demoText,
+                                 const std::string& demoName, const ForgivenessOptions& options,
+                                 WorkerPool* workers) {
     const auto started = std::chrono::steady_clock::now();
     DemoJitter demo(demoText, demoName);
     std::unique_ptr<WorkerPool> own;

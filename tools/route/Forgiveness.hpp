@@ -22,7 +22,8 @@ struct ForgivenessOptions {
 
 // How a copy that did not win went wrong: the first harm, where the hero was then.
 struct Loss {
-    std::string kind; // "fell" (the game-over zone under a pit), "died", "hit" (lost a heart), "stuck" (no end in time)
+    std::string kind; // "fell" (the game-over zone under a pit), "died", "hit" (lost a heart), "stuck" (no
+                      // end in time)
     std::int64_t frame = 0;
     float x = 0;
     float y = 0;
@@ -44,7 +45,7 @@ struct StageReport {
     int number = 0; // as "CurrentLevel" has it: negative for a boss arena
     std::size_t inputs = 0;
     std::int64_t demoWonFrame = -1; // the demo as written; -1: it does not win
-    int jitter = 0; // frames each input of a copy could move
+    int jitter = 0;                 // frames each input of a copy could move
     int copies = 0;
     int wins = 0;
     std::vector<Loss> losses;
@@ -68,8 +69,9 @@ public:
 
     // Throws engine::InputScriptError when the demo cannot be read. Without a pool of the stage's workers
     // it starts its own, `options.jobs` of them.
-    static StageReport Measure(const LevelSetup& setup, const std::string& demoText, const std::string& demoName,
-                               const ForgivenessOptions& options, WorkerPool* workers = nullptr);
+    static StageReport Measure(const LevelSetup& setup, const std::string& demoText,
+                               const std::string& demoName, const ForgivenessOptions& options,
+                               WorkerPool* workers = nullptr);
     // The stage's own offset stream: the same copies for a stage whether it is measured alone or with all.
     static std::uint64_t StageSeed(std::uint64_t seed, const std::string& scene);
     static Loss LossOf(const Outcome& outcome);

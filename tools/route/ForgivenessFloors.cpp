@@ -26,13 +26,15 @@ double ForgivenessFloors::Median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-std::vector<std::string> ForgivenessFloors::Check(const std::vector<StageReport>& stages, const Floors& floors) {
+std::vector<std::string> ForgivenessFloors::Check(const std::vector<StageReport>& stages,
+                                                  const Floors& floors) {
     std::vector<std::string> failures;
     char line[200];
     std::map<int, std::vector<const StageReport*>> levelsOf; // world → its levels, in level order
     for (const StageReport& s : stages) {
         if (s.WinFraction() < floors.stageFloor) {
-            std::snprintf(line, sizeof line, "%s wins %.2f of its copies, below the floor of %.2f for any stage",
+            std::snprintf(line, sizeof line,
+                          "%s wins %.2f of its copies, below the floor of %.2f for any stage",
                           s.scene.c_str(), s.WinFraction(), floors.stageFloor);
             failures.emplace_back(line);
         }
@@ -57,8 +59,9 @@ std::vector<std::string> ForgivenessFloors::Check(const std::vector<StageReport>
                                   [w](const World& f) { return f.world == w; });
         const double median = Median(fractions);
         if (floor != floors.worlds.end() && median < floor->medianFloor) {
-            std::snprintf(line, sizeof line, "world %d: the median win fraction of its levels is %.2f, below %.2f",
-                          world, median, floor->medianFloor);
+            std::snprintf(line, sizeof line,
+                          "world %d: the median win fraction of its levels is %.2f, below %.2f", world,
+                          median, floor->medianFloor);
             failures.emplace_back(line);
         }
         // An odd middle level belongs to neither half.
@@ -75,9 +78,10 @@ std::vector<std::string> ForgivenessFloors::Check(const std::vector<StageReport>
         early /= static_cast<double>(half);
         late /= static_cast<double>(half);
         if (late > early + floors.curveTolerance) {
-            std::snprintf(line, sizeof line,
-                          "world %d: its later levels are more forgiving (mean %.2f) than its earlier ones (%.2f)",
-                          world, late, early);
+            std::snprintf(
+                line, sizeof line,
+                "world %d: its later levels are more forgiving (mean %.2f) than its earlier ones (%.2f)",
+                world, late, early);
             failures.emplace_back(line);
         }
     }

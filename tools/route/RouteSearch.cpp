@@ -33,7 +33,16 @@ constexpr int WideningSteps = 10;          // steps past a dead end the widened 
 constexpr int JitterTried = 2;             // times the beam's width of plans whose survival is measured
 
 // Right first, so among equal scores the plan that runs on wins.
-const Move Moves[] = {{1, false}, {1, true}, {0, false}, {0, true}, {-1, false}, {-1, true}};
+// A late jump lets a route take off in the middle of a chunk, where the window between too early and too
+// late is widest, instead of at whichever edge of it a chunk starts.
+const Move Moves[] = {{1, false},
+                      {1, true},
+                      {0, false},
+                      {0, true},
+                      {-1, false},
+                      {-1, true},
+                      {1, true, false, true},
+                      {0, true, false, true}};
 const Move FiringMoves[] = {{1, false, true},  {1, true, true},  {0, false, true}, {0, true, true},
                             {-1, false, true}, {-1, true, true}, {1, false},       {1, true},
                             {0, false},        {0, true},        {-1, false},      {-1, true}};
@@ -86,14 +95,18 @@ std::string RouteSearch::InputText(const Prefix& prefix, const std::vector<Move>
         if (move.fire) {
             Change(out, frame, "key.space", firing, true);
         }
-        if (move.jump) {
+        const int jumpAt = move.late && options.chunkFrames / 2 + options.jumpHold < options.chunkFrames
+                               ? options.chunkFrames / 2
+                               : 0;
+        if (move.jump && jumpAt == 0) {
             Change(out, frame, "key.up", up, true);
         }
         if (move.fire) {
             Change(out, frame + 1, "key.space", firing, false);
         }
         if (move.jump) {
-            Change(out, frame + options.jumpHold, "key.up", up, false);
+            Change(out, frame + jumpAt, "key.up", up, true);
+            Change(out, frame + jumpAt + options.jumpHold, "key.up", up, false);
         }
         frame += options.chunkFrames;
     }
@@ -112,8 +125,9 @@ std::vector<double> RouteSearch::Survival(const Prefix& prefix, const std::vecto
         DemoJitter demo(InputText(prefix, moves), "plan");
         std::int64_t movedFrom = prefix.frame;
         if (options.jitterMoves > 0 && moves.size() > static_cast<std::size_t>(options.jitterMoves)) {
-            movedFrom += static_cast<std::int64_t>(moves.size() - static_cast<std::size_t>(options.jitterMoves)) *
-                         options.chunkFrames;
+            movedFrom +=
+                static_cast<std::int64_t>(moves.size() - static_cast<std::size_t>(options.jitterMoves)) *
+                options.chunkFrames;
         }
         for (int c = 0; c < options.jitterCopies; ++c) {
             std::vector<std::int64_t> offsets(demo.Units().size(), 0);

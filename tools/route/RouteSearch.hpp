@@ -13,11 +13,12 @@ namespace route {
 class WorkerPool;
 
 // One chunk of play: which way the hero runs (-1 left, 0 stands, 1 right) and whether a jump and a shot
-// are pressed at the chunk's first frame.
+// are pressed at the chunk's first frame (a "late" jump halfway through the chunk instead).
 struct Move {
     int dir = 1;
     bool jump = false;
     bool fire = false;
+    bool late = false;
 };
 
 struct SearchOptions {

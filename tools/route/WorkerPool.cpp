@@ -79,8 +79,7 @@ bool ReadJob(int fd, std::string& text, Playthrough::Run& run) {
     std::uint32_t count = 0;
     if (!ReadAll(fd, text.data(), size) || !ReadAll(fd, &run.frames, sizeof run.frames) ||
         !ReadAll(fd, &stop, sizeof stop) || !ReadAll(fd, &stopAtLoss, sizeof stopAtLoss) ||
-        !ReadAll(fd, &run.reach, sizeof run.reach) ||
-        !ReadAll(fd, &count, sizeof count)) {
+        !ReadAll(fd, &run.reach, sizeof run.reach) || !ReadAll(fd, &count, sizeof count)) {
         return false;
     }
     run.stopAtHurt = stop != 0;

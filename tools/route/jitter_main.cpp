@@ -64,11 +64,13 @@ std::optional<int> LevelNumberOf(const std::string& scene) {
         --i;
     }
     int value = 0;
-    if (i == scene.size() || std::from_chars(scene.data() + i, scene.data() + scene.size(), value).ec != std::errc()) {
+    if (i == scene.size() ||
+        std::from_chars(scene.data() + i, scene.data() + scene.size(), value).ec != std::errc()) {
         return std::nullopt;
     }
     std::string lower = scene.substr(0, i);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower == "levelboss") {
         return -value;
     }
@@ -136,7 +138,8 @@ std::string LossSummary(const route::StageReport& r) {
     for (const auto& [spot, count] : spots) {
         ranked.push_back({count, spot});
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::ostringstream out;
     for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) {
         out << (i ? ", " : "") << ranked[i].second.first << ' ' << ranked[i].first << " near x "
@@ -154,12 +157,12 @@ void PrintDetails(const route::StageReport& r) {
                 r.inputs, won, r.wins, r.copies, r.jitter, r.WinFraction(), r.seconds);
     for (const route::Loss& l : r.losses) {
         std::printf("  lost copy: %-6s at frame %6lld (%.1f s)  x %6.1f  y %5.1f\n", l.kind.c_str(),
-                    static_cast<long long>(l.frame), static_cast<double>(l.frame) / 60.0, static_cast<double>(l.x),
-                    static_cast<double>(l.y));
+                    static_cast<long long>(l.frame), static_cast<double>(l.frame) / 60.0,
+                    static_cast<double>(l.x), static_cast<double>(l.y));
     }
     if (r.singleShift > 0) {
-        std::printf("  moved alone: %d of %zu inputs lose at ±1, %d at ±2, %d at ±3\n", r.CriticalAt(1), r.inputs,
-                    r.CriticalAt(2), r.CriticalAt(3));
+        std::printf("  moved alone: %d of %zu inputs lose at ±1, %d at ±2, %d at ±3\n", r.CriticalAt(1),
+                    r.inputs, r.CriticalAt(2), r.CriticalAt(3));
         int shown = 0;
         for (const route::CriticalInput& c : r.critical) {
             if (++shown > MaxCriticalShown) {
@@ -178,8 +181,8 @@ void PrintDetails(const route::StageReport& r) {
 }
 
 // Measures each stage in a process of its own, `jobs` at a time; the parent never builds an engine.
-std::vector<route::StageReport> MeasureAll(const std::vector<Stage>& stages, route::ForgivenessOptions options,
-                                           int jobs) {
+std::vector<route::StageReport> MeasureAll(const std::vector<Stage>& stages,
+                                           route::ForgivenessOptions options, int jobs) {
     options.jobs = 1;
     struct Child {
         pid_t pid;
@@ -217,7 +220,8 @@ std::vector<route::StageReport> MeasureAll(const std::vector<Stage>& stages, rou
                         done += static_cast<std::size_t>(n);
                     }
                 } catch (const std::exception& e) {
-                    std::fprintf(stderr, "fernhop_jitter: %s: %s\n", stages[next].setup.scene.c_str(), e.what());
+                    std::fprintf(stderr, "fernhop_jitter: %s: %s\n", stages[next].setup.scene.c_str(),
+                                 e.what());
                     status = 2;
                 }
                 ::_exit(status);
@@ -267,9 +271,10 @@ void PrintTable(const std::vector<route::StageReport>& reports, int jitter) {
     std::printf("%-11s %5s %6s %7s %7s %6s  %-9s  %s\n", "stage", "world", "inputs", "demo s", "wins",
                 ("±" + std::to_string(jitter)).c_str(), "alone±1/2/3", "first harm of the lost copies");
     for (const route::StageReport& r : reports) {
-        std::string alone = r.singleShift > 0 ? std::to_string(r.CriticalAt(1)) + "/" + std::to_string(r.CriticalAt(2)) +
-                                                    "/" + std::to_string(r.CriticalAt(3))
-                                              : "-";
+        std::string alone = r.singleShift > 0
+                                ? std::to_string(r.CriticalAt(1)) + "/" + std::to_string(r.CriticalAt(2)) +
+                                      "/" + std::to_string(r.CriticalAt(3))
+                                : "-";
         std::printf("%-11s %5d %6zu %7.1f %3d/%-3d %6.2f  %-11s  %s\n", r.scene.c_str(), r.World(), r.inputs,
                     r.demoWonFrame >= 0 ? static_cast<double>(r.demoWonFrame) / 60.0 : -1.0, r.wins, r.copies,
                     r.WinFraction(), alone.c_str(), LossSummary(r).c_str());
@@ -281,8 +286,8 @@ void PrintTable(const std::vector<route::StageReport>& reports, int jitter) {
         }
     }
     for (const auto& [world, fractions] : worlds) {
-        std::printf("world %d: median %.2f over %zu levels", world, route::ForgivenessFloors::Median(fractions),
-                    fractions.size());
+        std::printf("world %d: median %.2f over %zu levels", world,
+                    route::ForgivenessFloors::Median(fractions), fractions.size());
         for (const route::StageReport& r : reports) {
             if (r.number < 0 && r.World() == world) {
                 std::printf("; %s %.2f", r.scene.c_str(), r.WinFraction());
@@ -377,7 +382,8 @@ bool WriteReadme(const std::filesystem::path& path, const std::vector<route::Sta
         out << JoinCells(cells) << '\n';
     }
     if (!found) {
-        std::fprintf(stderr, "fernhop_jitter: %s has no table with a \"Demo (s)\" column\n", path.string().c_str());
+        std::fprintf(stderr, "fernhop_jitter: %s has no table with a \"Demo (s)\" column\n",
+                     path.string().c_str());
         return false;
     }
     std::ofstream file(path, std::ios::binary);

@@ -146,16 +146,16 @@ void MakeForgiving(route::Playthrough& level, route::RouteSearch& search, route:
                  best.wins, best.copies, best.WinFraction(), best.CriticalAt(1), best.inputs);
     std::vector<std::int64_t> tried; // critical frames a repair started before
     for (int attempt = 0; attempt < repairs && best.WinFraction() < target; ++attempt) {
-        // The earliest critical input not yet repaired from: what comes after it is searched again anyway.
+        // The least tolerant input not yet repaired from, the earliest of those: what comes after it is
+        // searched again anyway.
         const route::CriticalInput* worst = nullptr;
         for (const route::CriticalInput& c : best.critical) {
-            if (c.frame >= kept.frame && std::find(tried.begin(), tried.end(), c.frame) == tried.end() &&
-                c.tolerance < 3) {
+            if (std::find(tried.begin(), tried.end(), c.frame) == tried.end() &&
+                (!worst || c.tolerance < worst->tolerance)) {
                 worst = &c;
-                break;
             }
         }
-        std::int64_t at = kept.frame;
+        std::int64_t at = 0;
         if (worst) {
             at = worst->frame;
         } else if (!best.losses.empty()) {
@@ -165,7 +165,8 @@ void MakeForgiving(route::Playthrough& level, route::RouteSearch& search, route:
         }
         tried.push_back(at);
         const std::int64_t from = at - static_cast<std::int64_t>(ForgivingBackoff * 60);
-        route::Prefix prefix = route::RouteSearch::PrefixBefore(found.inputText, std::max(from, kept.frame));
+        // A repaired demo's kept start may be searched again too: it is only what the old demo did.
+        route::Prefix prefix = route::RouteSearch::PrefixBefore(found.inputText, from);
         // Each repair weighs a lost copy more and plays more copies, or the search would find the same route.
         route::SearchOptions& options = search.Options();
         options.fragileWeight *= 2;
@@ -174,19 +175,22 @@ void MakeForgiving(route::Playthrough& level, route::RouteSearch& search, route:
                      "forgiveness: searching again from %.2f s, before the input at %.2f s (%s), %d copies "
                      "per plan, weight %.0f\n",
                      static_cast<double>(prefix.frame) / 60.0, static_cast<double>(at) / 60.0,
-                     worst ? worst->what.c_str() : "the first loss", options.jitterCopies, options.fragileWeight);
+                     worst ? worst->what.c_str() : "the first loss", options.jitterCopies,
+                     options.fragileWeight);
         route::SearchResult again = search.Search(prefix);
         if (!again.won) {
             continue;
         }
         route::StageReport report = Measure(level, search, again.inputText, copies, true);
-        std::fprintf(stderr, "forgiveness: that route wins %d of %d copies (%.2f)\n", report.wins, report.copies,
-                     report.WinFraction());
+        std::fprintf(stderr, "forgiveness: that route wins %d of %d copies (%.2f)\n", report.wins,
+                     report.copies, report.WinFraction());
         if (report.WinFraction() > best.WinFraction()) {
             best = report;
             again.runs += found.runs;
             found = again;
-            kept.lines = prefix.lines.size() < kept.lines.size() ? prefix.lines : kept.lines;
+            if (prefix.lines.size() < kept.lines.size()) {
+                kept = prefix;
+            }
         }
     }
 }
@@ -276,11 +280,14 @@ int main(int argc, char** argv) {
         } else if (a == "--seed") {
             ok = ParseNumber(v, setup.seed);
         } else if (a == "--jitter-copies") {
-            ok = ParseNumber(v, options.jitterCopies) && options.jitterCopies >= 0 && options.jitterCopies <= 100;
+            ok = ParseNumber(v, options.jitterCopies) && options.jitterCopies >= 0 &&
+                 options.jitterCopies <= 100;
         } else if (a == "--jitter") {
-            ok = ParseNumber(v, options.jitterFrames) && options.jitterFrames >= 0 && options.jitterFrames <= 60;
+            ok = ParseNumber(v, options.jitterFrames) && options.jitterFrames >= 0 &&
+                 options.jitterFrames <= 60;
         } else if (a == "--jitter-moves") {
-            ok = ParseNumber(v, options.jitterMoves) && options.jitterMoves >= 0 && options.jitterMoves <= 1000;
+            ok = ParseNumber(v, options.jitterMoves) && options.jitterMoves >= 0 &&
+                 options.jitterMoves <= 1000;
         } else if (a == "--fragile-weight") {
             ok = ParseNumber(v, options.fragileWeight) && options.fragileWeight >= 0;
         } else if (a == "--forgiving") {

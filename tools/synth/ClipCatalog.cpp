@@ -1,5 +1,7 @@
 #include "ClipCatalog.hpp"
 
+#include "engine/audio/ClipCatalogFormat.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -27,20 +29,27 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+// A key and its colon, quoted as JSON wants them.
+std::string Key(const char* name) {
+    return JsonString(name) + ": ";
+}
+
 } // namespace
 
 std::string ClipCatalog::ToJson(std::vector<ClipEntry> entries, int sampleRate) {
     std::sort(entries.begin(), entries.end(),
               [](const ClipEntry& a, const ClipEntry& b) { return a.index < b.index; });
     std::ostringstream out;
-    out << "{\n  \"sampleRate\": " << sampleRate << ",\n  \"clips\": [\n";
+    namespace format = engine::clipformat;
+    out << "{\n  " << Key(format::SampleRate) << sampleRate << ",\n  " << Key(format::Clips) << "[\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ClipEntry& entry = entries[i];
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", entry.seconds);
-        out << "    {\"index\": " << entry.index << ", \"name\": " << JsonString(entry.name)
-            << ", \"file\": " << JsonString(entry.file) << ", \"operation\": " << JsonString(entry.operation)
-            << ", \"music\": " << (entry.music ? "true" : "false") << ", \"seconds\": " << seconds << "}"
+        std::snprintf(seconds, sizeof seconds, "%.*f", format::SecondsDecimals, entry.seconds);
+        out << "    {" << Key(format::Index) << entry.index << ", " << Key(format::Name)
+            << JsonString(entry.name) << ", " << Key(format::File) << JsonString(entry.file) << ", "
+            << Key(format::Operation) << JsonString(entry.operation) << ", " << Key(format::Music)
+            << (entry.music ? "true" : "false") << ", " << Key(format::Seconds) << seconds << "}"
             << (i + 1 < entries.size() ? "," : "") << "\n";
     }
     out << "  ]\n}\n";

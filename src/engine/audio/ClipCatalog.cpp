@@ -1,5 +1,6 @@
 #include "engine/audio/ClipCatalog.hpp"
 
+#include "engine/audio/ClipCatalogFormat.hpp"
 #include "engine/core/DataLimits.hpp"
 
 #include <nlohmann/json.hpp>
@@ -8,10 +9,6 @@
 #include <sstream>
 
 namespace engine {
-
-namespace {
-constexpr int MaxClips = 10000; // index of a clip in the built sound bank
-}
 
 bool ClipCatalog::Load(const std::string& path, std::string& error) {
     std::optional<std::string> text = ReadFileWithin(path, MaxAssetDataBytes, error);
@@ -28,15 +25,15 @@ bool ClipCatalog::Parse(std::string_view text, const std::string& source, std::s
         error = source + ": not valid JSON";
         return false;
     }
-    if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_array()) {
-        error = source + ": field 'clips' is missing or not a list";
+    if (!doc.is_object() || !doc.contains(clipformat::Clips) || !doc[clipformat::Clips].is_array()) {
+        error = source + ": field '" + clipformat::Clips + "' is missing or not a list";
         return false;
     }
     std::vector<Entry> loaded;
-    const auto& list = doc["clips"];
+    const auto& list = doc[clipformat::Clips];
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& item = list[i];
-        std::string where = source + ": clips[" + std::to_string(i) + "]";
+        std::string where = source + ": " + clipformat::Clips + "[" + std::to_string(i) + "]";
         if (!item.is_object()) {
             error = where + " is not an object";
             return false;
@@ -49,30 +46,31 @@ bool ClipCatalog::Parse(std::string_view text, const std::string& source, std::s
             }
             return true;
         };
-        if (!field("index",
+        if (!field(clipformat::Index,
                    [](const auto& v) {
-                       return v.is_number_integer() && WholeNumber(v.template get<double>(), 0, MaxClips);
+                       return v.is_number_integer() &&
+                              WholeNumber(v.template get<double>(), 0, clipformat::MaxIndex);
                    }) ||
-            !field("name", [](const auto& v) { return v.is_string(); }) ||
-            !field("file", [](const auto& v) { return v.is_string(); })) {
+            !field(clipformat::Name, [](const auto& v) { return v.is_string(); }) ||
+            !field(clipformat::File, [](const auto& v) { return v.is_string(); })) {
             return false;
         }
-        entry.index = *WholeNumber(item["index"].get<double>(), 0, MaxClips);
-        entry.name = item["name"].get<std::string>();
-        entry.file = item["file"].get<std::string>();
-        if (item.contains("music")) {
-            if (!item["music"].is_boolean()) {
-                error = where + ".music is not true or false";
+        entry.index = *WholeNumber(item[clipformat::Index].get<double>(), 0, clipformat::MaxIndex);
+        entry.name = item[clipformat::Name].get<std::string>();
+        entry.file = item[clipformat::File].get<std::string>();
+        if (item.contains(clipformat::Music)) {
+            if (!item[clipformat::Music].is_boolean()) {
+                error = where + "." + clipformat::Music + " is not true or false";
                 return false;
             }
-            entry.music = item["music"].get<bool>();
+            entry.music = item[clipformat::Music].get<bool>();
         }
-        if (item.contains("seconds") && item["seconds"].is_number() &&
-            WithinMagnitude(item["seconds"].get<double>())) {
-            entry.seconds = item["seconds"].get<double>();
+        if (item.contains(clipformat::Seconds) && item[clipformat::Seconds].is_number() &&
+            WithinMagnitude(item[clipformat::Seconds].get<double>())) {
+            entry.seconds = item[clipformat::Seconds].get<double>();
         }
         if (entry.name.empty()) {
-            error = where + ".name is empty";
+            error = where + "." + clipformat::Name + " is empty";
             return false;
         }
         loaded.push_back(std::move(entry));

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -167,13 +167,13 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
                 fail(lineNumber, "'store' needs a key and a value, as in 'store Bullet 3'");
             }
             if (!ValidStoreKey(key)) {
-                fail(lineNumber, "the store key " + Quoted(key) + " is not 1 to " + std::to_string(maxStoreKey) +
-                                     " letters, digits, '.' or '_'");
+                fail(lineNumber, "the store key " + Quoted(key) + " is not 1 to " +
+                                     std::to_string(maxStoreKey) + " letters, digits, '.' or '_'");
             }
             auto number = StoreNumber(value);
             if (!number) {
-                fail(lineNumber, "the value " + Quoted(value) + " of " + Quoted(key) +
-                                     " is not a signed 32-bit number");
+                fail(lineNumber,
+                     "the value " + Quoted(value) + " of " + Quoted(key) + " is not a signed 32-bit number");
             }
             for (const StoreValue& earlier : script.storeValues) {
                 if (earlier.key == key) {
@@ -284,7 +284,8 @@ InputScript InputScript::Parse(std::string_view text, std::string fileName) {
 
 bool InputScript::ValidStoreKey(std::string_view key) {
     return !key.empty() && key.size() <= maxStoreKey && std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '_';
     });
 }
 

@@ -26,11 +26,11 @@ constexpr std::size_t MaxOutlineEdges = 200000; // cell edges on the outlines of
 // objects over all object layers: 14 times the most a shipped level places (141); what moves is held
 // far lower by the scene's cap on moving bodies, so this bounds only the cheap, still kinds
 constexpr std::size_t MaxObjects = 2000;
-constexpr int MaxObjectId = 1000000000;         // Tiled's object ids count up from 1
-constexpr std::uint32_t MaxGid = 1u << 28;      // first ids and tile counts of tilesets; flags sit above
-constexpr int MaxListIndex = 1000;              // "field[N]" properties: entries of one list
-constexpr int PitDepth = 6;                     // tiles a pit's fill reaches below the map's bottom
-constexpr int PitFillOrder = 100;               // order in the "Background" layer: over the backdrop
+constexpr int MaxObjectId = 1000000000;    // Tiled's object ids count up from 1
+constexpr std::uint32_t MaxGid = 1u << 28; // first ids and tile counts of tilesets; flags sit above
+constexpr int MaxListIndex = 1000;         // "field[N]" properties: entries of one list
+constexpr int PitDepth = 6;                // tiles a pit's fill reaches below the map's bottom
+constexpr int PitFillOrder = 100;          // order in the "Background" layer: over the backdrop
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error(file.string() + ": " + what);
@@ -313,8 +313,35 @@ json PitFills(const std::vector<std::uint8_t>& solid, int width, int height, con
     return fills;
 }
 
-json ImportMap(const std::filesystem::path& mapFile) {
-    json map = ReadJson(mapFile, "map");
+// What the pieces of one map share while it is read: its size, its tiles and its objects' names.
+struct MapInfo {
+    std::filesystem::path file;
+    int width = 0, height = 0;
+    float tw = 0, th = 0; // pixels of one tile
+    std::vector<Tileset> tilesets;
+    // Objects keep the names the designer gave them (the game reads some names, and two objects may
+    // share one); references between them go by Tiled's object id instead.
+    std::map<int, std::string> nameOfId;
+    std::set<int> ids;
+
+    const TileInfo* TileFor(std::uint32_t gid) const {
+        static const TileInfo plain{};
+        for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
+            if (gid >= it->firstGid && gid < it->firstGid + it->count) {
+                auto t = it->tiles.find(gid - it->firstGid);
+                return t == it->tiles.end() ? &plain : &t->second;
+            }
+        }
+        return nullptr;
+    }
+};
+
+std::string IdOf(int id) {
+    return "tiled" + std::to_string(id);
+}
+
+// The map's kind, size and tilesets.
+MapInfo ReadHeader(const json& map, const std::filesystem::path& mapFile) {
     if (!map.is_object() || map.value("type", std::string{}) != "map") {
         Fail(mapFile, "not a Tiled map (\"type\" must be \"map\")");
     }
@@ -333,31 +360,25 @@ json ImportMap(const std::filesystem::path& mapFile) {
         }
         header[key] = *value;
     }
-    const int width = header["width"], height = header["height"];
-    if (static_cast<long long>(width) * height > MaxMapCells) {
+    MapInfo info;
+    info.file = mapFile;
+    info.width = header["width"];
+    info.height = header["height"];
+    if (static_cast<long long>(info.width) * info.height > MaxMapCells) {
         Fail(mapFile, "the map has more than " + std::to_string(MaxMapCells) + " tiles (width × height)");
     }
-    const auto tw = static_cast<float>(header["tilewidth"]), th = static_cast<float>(header["tileheight"]);
-
-    std::vector<Tileset> tilesets;
+    info.tw = static_cast<float>(header["tilewidth"]);
+    info.th = static_cast<float>(header["tileheight"]);
     if (auto ts = map.find("tilesets"); ts != map.end() && ts->is_array()) {
         for (const auto& ref : *ts) {
-            tilesets.push_back(LoadTileset(ref, mapFile));
+            info.tilesets.push_back(LoadTileset(ref, mapFile));
         }
     }
-    auto tileFor = [&](std::uint32_t gid) -> const TileInfo* {
-        static const TileInfo plain{};
-        for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
-            if (gid >= it->firstGid && gid < it->firstGid + it->count) {
-                auto t = it->tiles.find(gid - it->firstGid);
-                return t == it->tiles.end() ? &plain : &t->second;
-            }
-        }
-        return nullptr;
-    };
+    return info;
+}
 
-    json objects = json::array();
-    json doc = {{"objects", json::array()}};
+// The map's own properties: templates every scene of it copies, and layer pairs that never collide.
+void ReadMapProperties(const json& map, const std::filesystem::path& mapFile, json& objects, json& doc) {
     if (const json* t = Property(map, "templates"); t && t->is_string()) {
         std::stringstream list(t->get<std::string>());
         std::string name;
@@ -383,17 +404,13 @@ json ImportMap(const std::filesystem::path& mapFile) {
         }
         doc["layers"] = {{"ignore", pairs}};
     }
+}
 
-    // Objects keep the names the designer gave them (the game reads some names, and two objects may
-    // share one); references between them go by Tiled's object id instead.
-    std::map<int, std::string> nameOfId;
-    std::set<int> ids;
-    auto layers = map.find("layers");
-    if (layers == map.end() || !layers->is_array()) {
-        Fail(mapFile, "a map needs \"layers\"");
-    }
+// A first pass over the object layers: every object's id and name, so references may point forward.
+void IndexObjects(const json& layers, MapInfo& info) {
+    const std::filesystem::path& mapFile = info.file;
     std::size_t objectCount = 0;
-    for (const auto& layer : *layers) {
+    for (const auto& layer : layers) {
         if (!layer.is_object()) {
             Fail(mapFile, "each layer must be a JSON object");
         }
@@ -419,279 +436,322 @@ json ImportMap(const std::filesystem::path& mapFile) {
                     Text(o, "class", Text(o, "type", "object", mapFile, objectWhere), mapFile, objectWhere);
             }
             const int id = ObjectId(o, mapFile, objectWhere);
-            nameOfId[id] = base;
-            ids.insert(id);
+            info.nameOfId[id] = base;
+            info.ids.insert(id);
         }
     }
-    auto idOf = [](int id) { return "tiled" + std::to_string(id); };
+}
 
-    int terrainCount = 0;
+// The terrain's running counts over all tile layers of one map.
+struct TerrainTally {
+    int layers = 0;
     int tileRuns = 0;
-    std::vector<std::uint8_t> anySolid(static_cast<std::size_t>(width * height), 0);
+    std::vector<std::uint8_t> anySolid; // a cell solid in any layer
+};
+
+// One child per outline of a layer's solid cells, each with a looped chain collider along it.
+json OutlineChains(const std::vector<std::uint8_t>& solid, int width, int height,
+                   const std::string& layerName, const std::string& tag, int physicsLayer) {
+    json children = json::array();
+    int loopIndex = 0;
+    for (const auto& loop : Outlines(solid, width, height)) {
+        json points = json::array();
+        // Reversed, so the loop runs counter-clockwise once y points up; the edge of a hollow
+        // inside the terrain then runs clockwise, and is marked a hole.
+        long long twiceArea = 0;
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const auto& a = loop[i];
+            const auto& b = loop[(i + 1) % loop.size()];
+            twiceArea +=
+                static_cast<long long>(a.first) * b.second - static_cast<long long>(b.first) * a.second;
+        }
+        for (auto it = loop.rbegin(); it != loop.rend(); ++it) {
+            points.push_back({static_cast<float>(it->first), static_cast<float>(height - it->second)});
+        }
+        json chain = {{"type", "ChainCollider"}, {"points", points}, {"loop", true}};
+        // In Tiled's y-down grid an outer outline (solid on its left) has a negative area.
+        if (twiceArea > 0) {
+            chain["hole"] = true;
+        }
+        children.push_back({{"name", layerName + " outline " + std::to_string(++loopIndex)},
+                            {"tag", tag},
+                            {"layer", physicsLayer},
+                            {"components", {chain}}});
+    }
+    return children;
+}
+
+// One tile layer: a root object with a chain collider along each outline of its solid cells and one
+// tiled sprite per run of equal tiles in a row.
+json ImportTileLayer(const json& layer, const std::string& layerName, const MapInfo& info,
+                     TerrainTally& tally) {
+    const std::filesystem::path& mapFile = info.file;
+    const int width = info.width, height = info.height;
+    auto data = layer.find("data");
+    if (data == layer.end() || !data->is_array() ||
+        data->size() != static_cast<std::size_t>(width * height)) {
+        Fail(mapFile, "layer '" + layerName + "': \"data\" must list width × height tile ids (CSV format)");
+    }
+    std::string tag = "wall", sorting = "Ground";
+    int physicsLayer = 0;
+    bool layerSolid = true;
+    if (const json* p = Property(layer, "tag"); p && p->is_string()) {
+        tag = p->get<std::string>();
+    }
+    if (const json* p = Property(layer, "sortingLayer"); p && p->is_string()) {
+        sorting = p->get<std::string>();
+    }
+    if (const json* p = Property(layer, "layer"); p && p->is_number_integer()) {
+        std::optional<int> n = WholeNumber(p->get<double>(), 0, 31);
+        if (!n) {
+            Fail(mapFile, "layer '" + layerName + "': property 'layer' must be from 0 to 31");
+        }
+        physicsLayer = *n;
+    }
+    if (const json* p = Property(layer, "solid"); p && p->is_boolean()) {
+        layerSolid = p->get<bool>();
+    }
+    std::vector<std::uint8_t> solid(static_cast<std::size_t>(width * height), 0);
+    json tiles = json::array();
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            const json& cell = (*data)[static_cast<std::size_t>(y * width + x)];
+            if (!cell.is_number_unsigned() || cell.get<std::uint64_t>() > 0xFFFFFFFFu) {
+                Fail(mapFile, "layer '" + layerName + "': tile ids must be whole numbers of 32 bits");
+            }
+            std::uint32_t gid = cell.get<std::uint32_t>() & ~FlipFlags;
+            if (gid == 0) {
+                ++x;
+                continue;
+            }
+            const TileInfo* tile = info.TileFor(gid);
+            if (!tile) {
+                Fail(mapFile, "layer '" + layerName + "': tile id " + std::to_string(gid) +
+                                  " is in no tileset (missing tileset?)");
+            }
+            if (++tally.tileRuns > MaxTileRuns) {
+                Fail(mapFile, "layer '" + layerName + "': more than " + std::to_string(MaxTileRuns) +
+                                  " runs of tiles in the map's rows");
+            }
+            int run = 1;
+            while (x + run < width) {
+                const json& next = (*data)[static_cast<std::size_t>(y * width + x + run)];
+                if (!next.is_number_unsigned() ||
+                    (next.get<std::uint64_t>() & ~std::uint64_t{FlipFlags}) != gid) {
+                    break;
+                }
+                ++run;
+            }
+            for (int i = 0; i < run; ++i) {
+                solid[static_cast<std::size_t>(y * width + x + i)] = (layerSolid && tile->solid) ? 1 : 0;
+            }
+            if (!tile->sprite.empty()) {
+                tiles.push_back({{"name", "tiles"},
+                                 {"position", {x + run / 2.0f, height - y - 0.5f}},
+                                 {"components",
+                                  {{{"type", "SpriteRenderer"},
+                                    {"sprite", tile->sprite},
+                                    {"drawMode", 1},
+                                    {"size", {static_cast<float>(run), 1.0f}},
+                                    {"sortingLayer", sorting}}}}});
+            }
+            x += run;
+        }
+    }
+    for (std::size_t i = 0; i < solid.size(); ++i) {
+        tally.anySolid[i] |= solid[i];
+    }
+    if (OutlineEdges(solid, width, height) > MaxOutlineEdges) {
+        Fail(mapFile, "layer '" + layerName + "': the terrain's outlines have more than " +
+                          std::to_string(MaxOutlineEdges) + " tile edges");
+    }
+    json children = OutlineChains(solid, width, height, layerName, tag, physicsLayer);
+    json root = {{"name", tally.layers++ == 0 ? layerName : layerName + " " + std::to_string(tally.layers)},
+                 {"tag", tag},
+                 {"layer", physicsLayer},
+                 {"children", json::array()}};
+    for (auto& c : children) {
+        root["children"].push_back(std::move(c));
+    }
+    for (auto& t : tiles) {
+        root["children"].push_back(std::move(t));
+    }
+    return root;
+}
+
+// An object's custom properties: into `obj` directly (name, tag, layer, active), into its component
+// fields ("Comp.field", "Comp.field[N]" and class properties), or the "turned" half turn.
+void ReadProperties(const json& o, const std::string& name, const MapInfo& info, json& obj, bool& turned) {
+    const std::filesystem::path& mapFile = info.file;
+    const std::string where = "object '" + name + "'";
+    json fields = json::object();
+    std::map<std::string, std::map<int, json>> lists; // "Comp.field" → index → value
+    const json properties = o.value("properties", json::array());
+    if (!properties.is_array()) {
+        Fail(mapFile, where + ": \"properties\" must be a list");
+    }
+    for (const auto& p : properties) {
+        if (!p.is_object()) {
+            Fail(mapFile, where + ": each property must be a JSON object");
+        }
+        std::string pname = Text(p, "name", {}, mapFile, where + ": a property");
+        std::string ptype = Text(p, "type", "string", mapFile, where + ": property '" + pname + "'");
+        json value = p.value("value", json());
+        if (ptype == "object") {
+            std::optional<int> target = value.is_number_integer()
+                                            ? WholeNumber(value.get<double>(), 0, MaxObjectId)
+                                            : std::optional<int>(0);
+            if (!target) {
+                Fail(mapFile, where + ": property '" + pname + "' must be an object id");
+            }
+            if (*target != 0 && !info.ids.count(*target)) {
+                Fail(mapFile, "object '" + name + "': property '" + pname + "' refers to object " +
+                                  std::to_string(*target) + ", which the map does not hold");
+            }
+            value = *target == 0 ? json(nullptr) : json("#" + IdOf(*target));
+        } else if (ptype == "color" && value.is_string()) {
+            value = ColourFromTiled(value.get<std::string>());
+        }
+        if (ptype == "class") {
+            std::string component = Text(p, "propertytype", {}, mapFile, where);
+            if (component.empty() || !value.is_object()) {
+                Fail(mapFile, "object '" + name + "': class property '" + pname + "' needs a component type");
+            }
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                fields[component][it.key()] = it.value();
+            }
+            continue;
+        }
+        if (pname == "turned") {
+            if (!value.is_boolean()) {
+                Fail(mapFile, where + ": property 'turned' must be a bool");
+            }
+            turned = value.get<bool>();
+            continue;
+        }
+        if (pname == "name" || pname == "tag" || pname == "layer" || pname == "active") {
+            obj[pname] = value;
+            continue;
+        }
+        auto dot = pname.find('.');
+        if (dot == std::string::npos) {
+            Fail(mapFile, "object '" + name + "': property '" + pname +
+                              "' must be named Component.field (or be a class property)");
+        }
+        std::string component = pname.substr(0, dot), field = pname.substr(dot + 1);
+        auto bracket = field.find('[');
+        if (bracket != std::string::npos && field.back() == ']') {
+            int index = 0;
+            try {
+                index = std::stoi(field.substr(bracket + 1));
+                if (index < 0 || index >= MaxListIndex) {
+                    throw std::out_of_range("list index");
+                }
+            } catch (const std::exception&) {
+                Fail(mapFile, "object '" + name + "': property '" + pname + "' has a bad list index");
+            }
+            lists[component + "." + field.substr(0, bracket)][index] = value;
+            continue;
+        }
+        fields[component][field] = value;
+    }
+    for (auto& [key, items] : lists) {
+        auto dot = key.find('.');
+        json list = json::array();
+        for (auto& [index, v] : items) {
+            list.push_back(v);
+        }
+        fields[key.substr(0, dot)][key.substr(dot + 1)] = list;
+    }
+    if (!fields.empty()) {
+        obj["fields"] = fields;
+    }
+}
+
+// One object of an object layer: a copy of the template its class names, placed, turned and set up.
+json ImportObject(const json& o, const std::string& layerName, const MapInfo& info) {
+    const std::filesystem::path& mapFile = info.file;
+    int id = o.contains("id") ? o["id"].get<int>() : 0; // checked by IndexObjects
+    auto named = info.nameOfId.find(id);
+    std::string name = named != info.nameOfId.end() ? named->second : std::string{};
+    const std::string where = "object '" + name + "'";
+    std::string cls = Text(o, "class", Text(o, "type", {}, mapFile, where), mapFile, where);
+    if (cls.empty()) {
+        Fail(mapFile, "layer '" + layerName + "': object '" + name + "' has no class (the template to copy)");
+    }
+    float x = Real(o, "x", mapFile, where), y = Real(o, "y", mapFile, where),
+          w = Real(o, "width", mapFile, where), h = Real(o, "height", mapFile, where);
+    // Tile objects hang up from their bottom-left corner; rectangles down from their top-left.
+    float cy = o.contains("gid") ? y - h / 2 : y + h / 2;
+    json obj = {{"name", name},
+                {"id", IdOf(id)},
+                {"template", cls},
+                {"position", {(x + w / 2) / info.tw, info.height - cy / info.th}}};
+    if (float r = Real(o, "rotation", mapFile, where); r != 0) {
+        obj["rotation"] = -r;
+    }
+    if (o.contains("visible") && o["visible"].is_boolean() && !o["visible"].get<bool>()) {
+        obj["active"] = false;
+    }
+    bool turned = false;
+    ReadProperties(o, name, info, obj, turned);
+    std::uint32_t flips = 0;
+    if (auto gid = o.find("gid"); gid != o.end()) {
+        if (!gid->is_number_unsigned() || gid->get<std::uint64_t>() > 0xFFFFFFFFu) {
+            Fail(mapFile, where + ": \"gid\" must be a tile id of 32 bits");
+        }
+        flips = gid->get<std::uint32_t>();
+    }
+    // The property and the flip are each a half turn: together they cancel.
+    const bool across = turned != ((flips & FlippedAcross) != 0);
+    const bool upDown = (flips & FlippedUpDown) != 0;
+    if (across || upDown) {
+        obj["rotation"] = PlacedRotation(obj.value("rotation", 0.0f), across, upDown);
+    }
+    return obj;
+}
+
+json ImportMap(const std::filesystem::path& mapFile) {
+    json map = ReadJson(mapFile, "map");
+    MapInfo info = ReadHeader(map, mapFile);
+
+    json objects = json::array();
+    json doc = {{"objects", json::array()}};
+    ReadMapProperties(map, mapFile, objects, doc);
+
+    auto layers = map.find("layers");
+    if (layers == map.end() || !layers->is_array()) {
+        Fail(mapFile, "a map needs \"layers\"");
+    }
+    IndexObjects(*layers, info);
+
+    TerrainTally tally;
+    tally.anySolid.assign(static_cast<std::size_t>(info.width * info.height), 0);
     for (const auto& layer : *layers) {
         std::string type = layer.value("type", std::string{});
         std::string layerName = layer.value("name", std::string("layer"));
         if (type == "tilelayer") {
-            auto data = layer.find("data");
-            if (data == layer.end() || !data->is_array() ||
-                data->size() != static_cast<std::size_t>(width * height)) {
-                Fail(mapFile,
-                     "layer '" + layerName + "': \"data\" must list width × height tile ids (CSV format)");
-            }
-            std::string tag = "wall", sorting = "Ground";
-            int physicsLayer = 0;
-            bool layerSolid = true;
-            if (const json* p = Property(layer, "tag"); p && p->is_string()) {
-                tag = p->get<std::string>();
-            }
-            if (const json* p = Property(layer, "sortingLayer"); p && p->is_string()) {
-                sorting = p->get<std::string>();
-            }
-            if (const json* p = Property(layer, "layer"); p && p->is_number_integer()) {
-                std::optional<int> n = WholeNumber(p->get<double>(), 0, 31);
-                if (!n) {
-                    Fail(mapFile, "layer '" + layerName + "': property 'layer' must be from 0 to 31");
-                }
-                physicsLayer = *n;
-            }
-            if (const json* p = Property(layer, "solid"); p && p->is_boolean()) {
-                layerSolid = p->get<bool>();
-            }
-            std::vector<std::uint8_t> solid(static_cast<std::size_t>(width * height), 0);
-            json tiles = json::array();
-            for (int y = 0; y < height; ++y) {
-                int x = 0;
-                while (x < width) {
-                    const json& cell = (*data)[static_cast<std::size_t>(y * width + x)];
-                    if (!cell.is_number_unsigned() || cell.get<std::uint64_t>() > 0xFFFFFFFFu) {
-                        Fail(mapFile, "layer '" + layerName + "': tile ids must be whole numbers of 32 bits");
-                    }
-                    std::uint32_t gid = cell.get<std::uint32_t>() & ~FlipFlags;
-                    if (gid == 0) {
-                        ++x;
-                        continue;
-                    }
-                    const TileInfo* info = tileFor(gid);
-                    if (!info) {
-                        Fail(mapFile, "layer '" + layerName + "': tile id " + std::to_string(gid) +
-                                          " is in no tileset (missing tileset?)");
-                    }
-                    if (++tileRuns > MaxTileRuns) {
-                        Fail(mapFile, "layer '" + layerName + "': more than " + std::to_string(MaxTileRuns) +
-                                          " runs of tiles in the map's rows");
-                    }
-                    int run = 1;
-                    while (x + run < width) {
-                        const json& next = (*data)[static_cast<std::size_t>(y * width + x + run)];
-                        if (!next.is_number_unsigned() ||
-                            (next.get<std::uint64_t>() & ~std::uint64_t{FlipFlags}) != gid) {
-                            break;
-                        }
-                        ++run;
-                    }
-                    for (int i = 0; i < run; ++i) {
-                        solid[static_cast<std::size_t>(y * width + x + i)] =
-                            (layerSolid && info->solid) ? 1 : 0;
-                    }
-                    if (!info->sprite.empty()) {
-                        tiles.push_back({{"name", "tiles"},
-                                         {"position", {x + run / 2.0f, height - y - 0.5f}},
-                                         {"components",
-                                          {{{"type", "SpriteRenderer"},
-                                            {"sprite", info->sprite},
-                                            {"drawMode", 1},
-                                            {"size", {static_cast<float>(run), 1.0f}},
-                                            {"sortingLayer", sorting}}}}});
-                    }
-                    x += run;
-                }
-            }
-            for (std::size_t i = 0; i < solid.size(); ++i) {
-                anySolid[i] |= solid[i];
-            }
-            if (OutlineEdges(solid, width, height) > MaxOutlineEdges) {
-                Fail(mapFile, "layer '" + layerName + "': the terrain's outlines have more than " +
-                                  std::to_string(MaxOutlineEdges) + " tile edges");
-            }
-            json children = json::array();
-            int loopIndex = 0;
-            for (const auto& loop : Outlines(solid, width, height)) {
-                json points = json::array();
-                // Reversed, so the loop runs counter-clockwise once y points up; the edge of a hollow
-                // inside the terrain then runs clockwise, and is marked a hole.
-                long long twiceArea = 0;
-                for (std::size_t i = 0; i < loop.size(); ++i) {
-                    const auto& a = loop[i];
-                    const auto& b = loop[(i + 1) % loop.size()];
-                    twiceArea += static_cast<long long>(a.first) * b.second -
-                                 static_cast<long long>(b.first) * a.second;
-                }
-                for (auto it = loop.rbegin(); it != loop.rend(); ++it) {
-                    points.push_back(
-                        {static_cast<float>(it->first), static_cast<float>(height - it->second)});
-                }
-                json chain = {{"type", "ChainCollider"}, {"points", points}, {"loop", true}};
-                // In Tiled's y-down grid an outer outline (solid on its left) has a negative area.
-                if (twiceArea > 0) {
-                    chain["hole"] = true;
-                }
-                children.push_back({{"name", layerName + " outline " + std::to_string(++loopIndex)},
-                                    {"tag", tag},
-                                    {"layer", physicsLayer},
-                                    {"components", {chain}}});
-            }
-            json root = {
-                {"name", terrainCount++ == 0 ? layerName : layerName + " " + std::to_string(terrainCount)},
-                {"tag", tag},
-                {"layer", physicsLayer},
-                {"children", json::array()}};
-            for (auto& c : children) {
-                root["children"].push_back(std::move(c));
-            }
-            for (auto& t : tiles) {
-                root["children"].push_back(std::move(t));
-            }
-            objects.push_back(std::move(root));
+            objects.push_back(ImportTileLayer(layer, layerName, info, tally));
         } else if (type == "objectgroup") {
             for (const auto& o : layer.value("objects", json::array())) {
-                int id = o.contains("id") ? o["id"].get<int>() : 0; // checked above
-                std::string name = nameOfId[id];
-                const std::string where = "object '" + name + "'";
-                std::string cls = Text(o, "class", Text(o, "type", {}, mapFile, where), mapFile, where);
-                if (cls.empty()) {
-                    Fail(mapFile, "layer '" + layerName + "': object '" + name +
-                                      "' has no class (the template to copy)");
-                }
-                float x = Real(o, "x", mapFile, where), y = Real(o, "y", mapFile, where),
-                      w = Real(o, "width", mapFile, where), h = Real(o, "height", mapFile, where);
-                // Tile objects hang up from their bottom-left corner; rectangles down from their top-left.
-                float cy = o.contains("gid") ? y - h / 2 : y + h / 2;
-                json obj = {{"name", name},
-                            {"id", idOf(id)},
-                            {"template", cls},
-                            {"position", {(x + w / 2) / tw, height - cy / th}}};
-                if (float r = Real(o, "rotation", mapFile, where); r != 0) {
-                    obj["rotation"] = -r;
-                }
-                if (o.contains("visible") && o["visible"].is_boolean() && !o["visible"].get<bool>()) {
-                    obj["active"] = false;
-                }
-                json fields = json::object();
-                bool turned = false;
-                std::map<std::string, std::map<int, json>> lists; // "Comp.field" → index → value
-                const json properties = o.value("properties", json::array());
-                if (!properties.is_array()) {
-                    Fail(mapFile, where + ": \"properties\" must be a list");
-                }
-                for (const auto& p : properties) {
-                    if (!p.is_object()) {
-                        Fail(mapFile, where + ": each property must be a JSON object");
-                    }
-                    std::string pname = Text(p, "name", {}, mapFile, where + ": a property");
-                    std::string ptype =
-                        Text(p, "type", "string", mapFile, where + ": property '" + pname + "'");
-                    json value = p.value("value", json());
-                    if (ptype == "object") {
-                        std::optional<int> target = value.is_number_integer()
-                                                        ? WholeNumber(value.get<double>(), 0, MaxObjectId)
-                                                        : std::optional<int>(0);
-                        if (!target) {
-                            Fail(mapFile, where + ": property '" + pname + "' must be an object id");
-                        }
-                        if (*target != 0 && !ids.count(*target)) {
-                            Fail(mapFile, "object '" + name + "': property '" + pname +
-                                              "' refers to object " + std::to_string(*target) +
-                                              ", which the map does not hold");
-                        }
-                        value = *target == 0 ? json(nullptr) : json("#" + idOf(*target));
-                    } else if (ptype == "color" && value.is_string()) {
-                        value = ColourFromTiled(value.get<std::string>());
-                    }
-                    if (ptype == "class") {
-                        std::string component = Text(p, "propertytype", {}, mapFile, where);
-                        if (component.empty() || !value.is_object()) {
-                            Fail(mapFile, "object '" + name + "': class property '" + pname +
-                                              "' needs a component type");
-                        }
-                        for (auto it = value.begin(); it != value.end(); ++it) {
-                            fields[component][it.key()] = it.value();
-                        }
-                        continue;
-                    }
-                    if (pname == "turned") {
-                        if (!value.is_boolean()) {
-                            Fail(mapFile, where + ": property 'turned' must be a bool");
-                        }
-                        turned = value.get<bool>();
-                        continue;
-                    }
-                    if (pname == "name" || pname == "tag" || pname == "layer" || pname == "active") {
-                        obj[pname] = value;
-                        continue;
-                    }
-                    auto dot = pname.find('.');
-                    if (dot == std::string::npos) {
-                        Fail(mapFile, "object '" + name + "': property '" + pname +
-                                          "' must be named Component.field (or be a class property)");
-                    }
-                    std::string component = pname.substr(0, dot), field = pname.substr(dot + 1);
-                    auto bracket = field.find('[');
-                    if (bracket != std::string::npos && field.back() == ']') {
-                        int index = 0;
-                        try {
-                            index = std::stoi(field.substr(bracket + 1));
-                            if (index < 0 || index >= MaxListIndex) {
-                                throw std::out_of_range("list index");
-                            }
-                        } catch (const std::exception&) {
-                            Fail(mapFile,
-                                 "object '" + name + "': property '" + pname + "' has a bad list index");
-                        }
-                        lists[component + "." + field.substr(0, bracket)][index] = value;
-                        continue;
-                    }
-                    fields[component][field] = value;
-                }
-                for (auto& [key, items] : lists) {
-                    auto dot = key.find('.');
-                    json list = json::array();
-                    for (auto& [index, v] : items) {
-                        list.push_back(v);
-                    }
-                    fields[key.substr(0, dot)][key.substr(dot + 1)] = list;
-                }
-                if (!fields.empty()) {
-                    obj["fields"] = fields;
-                }
-                std::uint32_t flips = 0;
-                if (auto gid = o.find("gid"); gid != o.end()) {
-                    if (!gid->is_number_unsigned() || gid->get<std::uint64_t>() > 0xFFFFFFFFu) {
-                        Fail(mapFile, where + ": \"gid\" must be a tile id of 32 bits");
-                    }
-                    flips = gid->get<std::uint32_t>();
-                }
-                // The property and the flip are each a half turn: together they cancel.
-                const bool across = turned != ((flips & FlippedAcross) != 0);
-                const bool upDown = (flips & FlippedUpDown) != 0;
-                if (across || upDown) {
-                    obj["rotation"] = PlacedRotation(obj.value("rotation", 0.0f), across, upDown);
-                }
-                objects.push_back(std::move(obj));
+                objects.push_back(ImportObject(o, layerName, info));
             }
         }
     }
     std::string pitSprite;
-    for (const Tileset& ts : tilesets) {
+    for (const Tileset& ts : info.tilesets) {
         if (pitSprite.empty()) {
             pitSprite = ts.pitSprite;
         }
     }
-    if (!pitSprite.empty() && terrainCount > 0) {
+    if (!pitSprite.empty() && tally.layers > 0) {
         // Last, so the objects before keep their places in the scene.
-        objects.push_back({{"name", "Pits"}, {"children", PitFills(anySolid, width, height, pitSprite)}});
+        objects.push_back(
+            {{"name", "Pits"}, {"children", PitFills(tally.anySolid, info.width, info.height, pitSprite)}});
     }
     doc["objects"] = std::move(objects);
-    doc["source"] = {{"width", width}, {"height", height}};
+    doc["source"] = {{"width", info.width}, {"height", info.height}};
     return doc;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "game/blocks/BlockBreak.hpp"
 #include "game/level/AudioController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
@@ -32,13 +33,13 @@ void BrickController::Start() {
 }
 
 void BrickController::OnCollisionEnter(const engine::Contact& contact) {
-    if (contact.other && contact.other->CompareTag("Player")) {
+    if (contact.other && contact.other->CompareTag(GameFacts::HeroTag)) {
         DestroyBrick();
     }
 }
 
 void BrickController::OnTriggerEnter(const engine::Contact& contact) {
-    if (contact.other && contact.other->CompareTag("Bullet") && !isBroken) {
+    if (contact.other && contact.other->CompareTag(GameFacts::ShotTag) && !isBroken) {
         // The shot ends here and goes back to its pool.
         contact.other->SetActive(false);
         DestroyBrick();

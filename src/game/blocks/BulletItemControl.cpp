@@ -12,14 +12,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr float StartSpeed = 1.5f;    // flight speed factor before the flight speeds up
-constexpr float SpeedGrowth = 10;     // flight speed factor gained per second of flight
-constexpr float ArrivalMargin = 0.4f; // units below and left of the icon that count as arrived
-
-} // namespace
-
 void BulletItemControl::Start() {
     FindReferences();
 }
@@ -43,18 +35,9 @@ void BulletItemControl::FlyToIcon() {
     if (!isCollected || !bulletPos || Object().Removed()) {
         return;
     }
-    float dt = static_cast<float>(Context().time.deltaTime);
-    speed += SpeedGrowth * dt;
-    engine::Vec3 icon = HudIcon::WorldPosition(*bulletPos);
-    engine::Transform& tf = GetTransform();
-    engine::Vec3 at = tf.Position();
-    distanceX = icon.x - at.x;
-    distanceY = icon.y - at.y;
-    tf.SetPosition(at + engine::Vec3{distanceX, distanceY, 0} * (dt * speed));
-    at = tf.Position();
-    if (at.y >= icon.y - ArrivalMargin && at.x >= icon.x - ArrivalMargin) {
+    const float dt = static_cast<float>(Context().time.deltaTime);
+    if (HudIcon::FlyStep(GetTransform(), *bulletPos, dt, speed, distanceX, distanceY)) {
         Remove(Object());
-        speed = StartSpeed;
     }
 }
 

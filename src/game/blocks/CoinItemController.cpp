@@ -10,19 +10,15 @@
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cmath>
 
 namespace game {
 
 namespace {
-
-constexpr float StartSpeed = 1.5f;    // flight speed factor before the flight speeds up
-constexpr float SpeedGrowth = 10;     // flight speed factor gained per second of flight
-constexpr float ArrivalMargin = 0.4f; // units below and left of the icon that count as arrived
-constexpr float MagnetReach = 5;      // units from the hero in x and in y
-constexpr float MagnetFactor = 6;     // pull per second, times the speed factor
-
+constexpr float MagnetReach = 5;  // units from the hero in x and in y
+constexpr float MagnetFactor = 6; // pull per second, times the speed factor
 } // namespace
 
 void CoinItemController::Start() {
@@ -50,18 +46,9 @@ void CoinItemController::FlyToIcon() {
     if (!isCollected || !coinPos || Object().Removed()) {
         return;
     }
-    float dt = static_cast<float>(Context().time.deltaTime);
-    speed += SpeedGrowth * dt;
-    engine::Vec3 icon = HudIcon::WorldPosition(*coinPos);
-    engine::Transform& tf = GetTransform();
-    engine::Vec3 at = tf.Position();
-    distanceX = icon.x - at.x;
-    distanceY = icon.y - at.y;
-    tf.SetPosition(at + engine::Vec3{distanceX, distanceY, 0} * (dt * speed));
-    at = tf.Position();
-    if (at.y >= icon.y - ArrivalMargin && at.x >= icon.x - ArrivalMargin) {
+    const float dt = static_cast<float>(Context().time.deltaTime);
+    if (HudIcon::FlyStep(GetTransform(), *coinPos, dt, speed, distanceX, distanceY)) {
         Remove(Object());
-        speed = StartSpeed;
     }
 }
 
@@ -105,7 +92,8 @@ void CoinItemController::OnTriggerEnter(const engine::Contact& contact) {
     if (HeroContact::IsHero(*contact.other)) {
         Collect();
     }
-    if (!HeroContact::OnHeroLayer(*contact.other) && !contact.other->CompareTag("Player") && myCollider) {
+    if (!HeroContact::OnHeroLayer(*contact.other) && !contact.other->CompareTag(GameFacts::HeroTag) &&
+        myCollider) {
         myCollider->SetTrigger(false);
     }
 }

@@ -4,15 +4,16 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/level/GameController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
 bool HeroContact::IsHero(const engine::GameObject& other) {
-    return other.CompareTag("Player") || other.CompareTag("Bleed");
+    return other.CompareTag(GameFacts::HeroTag) || other.CompareTag(GameFacts::HurtHeroTag);
 }
 
 bool HeroContact::OnHeroLayer(const engine::GameObject& other) {
-    return other.Layer() == HeroLayer || other.Layer() == HurtHeroLayer;
+    return other.Layer() == GameFacts::HeroLayer || other.Layer() == GameFacts::HeroHurtLayer;
 }
 
 void HeroContact::TakePickup(engine::GameObject& item, GameController* gameControl,

@@ -12,12 +12,9 @@ class GameController;
 // How items and blocks recognise the hero: his tags in the normal and the hurt state, and his layers.
 class HeroContact {
 public:
-    static constexpr int HeroLayer = 9;
-    static constexpr int HurtHeroLayer = 10;
-
     // Tagged "Player" or "Bleed".
     static bool IsHero(const engine::GameObject& other);
-    // On layer 9 or 10.
+    // On the hero's layer or his hurt layer.
     static bool OnHeroLayer(const engine::GameObject& other);
     // What every picked-up coin or ammunition pack does before it counts: the pick-up effect at
     // its place, its collider a trigger (it no longer stops anything) and its body out of the world.

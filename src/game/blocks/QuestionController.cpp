@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "game/blocks/BlockBreak.hpp"
 #include "game/level/AudioController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
@@ -46,7 +47,7 @@ engine::GameObject* QuestionController::ReleasedItem() const {
 }
 
 void QuestionController::OnCollisionEnter(const engine::Contact& contact) {
-    if (!contact.other || !contact.other->CompareTag("Player") || isBroken) {
+    if (!contact.other || !contact.other->CompareTag(GameFacts::HeroTag) || isBroken) {
         return;
     }
     isBroken = true;

@@ -10,11 +10,11 @@
 #include "game/enemies/EnemyOrientation.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
 namespace {
-constexpr int HeroHurtLayer = 10; // the hero's layer while hurt, which enemies pass by
 constexpr int RewardPasses = 300; // passes after the first: 301 coins in all
 } // namespace
 
@@ -80,7 +80,7 @@ void Boss2::Die() {
     // Alive it is carried by its clips; dead it falls.
     BossDamage::Fall(*this, true);
     if (player != nullptr) {
-        player->Object().SetLayer(HeroHurtLayer);
+        player->Object().SetLayer(GameFacts::HeroHurtLayer);
         player->Spare();
     }
     StartSequence(Victory());

@@ -12,6 +12,7 @@
 #include "game/enemies/EnemyOrientation.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
@@ -23,7 +24,6 @@ constexpr int SpecialMin = 7, SpecialMax = 15;        // s of each special attac
 constexpr double WindUp = 0.3;                        // s from walking into the special attack
 constexpr double WindDown = 0.01;                     // s from the special attack back to walking
 constexpr engine::Vec2 DeathHop{0, 300};              // force added once as it dies
-constexpr int HeroHurtLayer = 10;                     // the hero's layer while hurt, which enemies pass by
 constexpr int RewardPasses = 100;                     // passes after the first
 constexpr int CoinsPerPass = 3;                       // 303 coins in all
 } // namespace
@@ -169,7 +169,7 @@ void Boss3::Die() {
     }
     BossDamage::Fall(*this, true, DeathHop);
     if (player != nullptr) {
-        player->Object().SetLayer(HeroHurtLayer);
+        player->Object().SetLayer(GameFacts::HeroHurtLayer);
         player->Spare();
     }
     StartSequence(Victory());

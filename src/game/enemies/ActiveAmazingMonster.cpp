@@ -5,8 +5,8 @@
 #include "engine/core/Scene.hpp"
 #include "game/enemies/AmazingMonster.hpp"
 #include "game/enemies/EnemyContact.hpp"
-#include "game/platforms/HazardPlacement.hpp"
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/HazardPlacement.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 

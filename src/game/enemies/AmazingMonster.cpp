@@ -6,8 +6,8 @@
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyPlacement.hpp"
 #include "game/level/CameraFollow.hpp"
-#include "game/platforms/HazardPlacement.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/HazardPlacement.hpp"
 
 #include <cmath>
 

@@ -28,13 +28,7 @@ void BallMonsterController::Fields(engine::FieldVisitor& v) {
 
 void BallMonsterController::CheckPlacement(engine::PlacementCheck& check) const {
     EnemyPlacement::CheckHero(check, Object());
-    const auto* box = Object().GetComponent<engine::BoxCollider>();
-    if (box == nullptr) {
-        check.Problem(Object(), "", "has no box collider of its own");
-    } else if (!box->IsTrigger()) {
-        check.Problem(Object(), "",
-                      "its box collider must be a trigger: the ball feels trigger contacts only");
-    }
+    EnemyPlacement::CheckTriggerBox(check, Object(), "ball");
     if (speed != 0) {
         EnemyPlacement::CheckRange(check, Object(), "minY", minY, maxY);
     }
@@ -60,9 +54,7 @@ void BallMonsterController::FixedUpdate() {
     if (isDie) {
         return;
     }
-    if (auto* body = GetComponent<engine::Rigidbody>(); body != nullptr && body->InWorld()) {
-        body->SetVelocity({0, 0});
-    }
+    EnemyContact::HoldStill(GetComponent<engine::Rigidbody>());
 }
 
 void BallMonsterController::Update() {

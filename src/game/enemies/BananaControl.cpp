@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.hpp"
 #include "game/enemies/EnemyContact.hpp"
-#include "game/platforms/RotateControl.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/RotateControl.hpp"
 
 namespace game {
 

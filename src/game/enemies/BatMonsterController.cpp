@@ -68,9 +68,9 @@ void BatMonsterController::Start() {
 }
 
 void BatMonsterController::FixedUpdate() {
-    // It flies by having its position set; the hero bumping it must not carry it off.
-    if (!isDie && body != nullptr && body->InWorld()) {
-        body->SetVelocity({0, 0});
+    // It flies by having its position set.
+    if (!isDie) {
+        EnemyContact::HoldStill(body);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/tasks/Task.hpp"
-#include "game/enemies/EnemyReach.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 namespace engine {
 class BoxCollider;

@@ -28,13 +28,7 @@ void BeeMonsterControl::Fields(engine::FieldVisitor& v) {
 
 void BeeMonsterControl::CheckPlacement(engine::PlacementCheck& check) const {
     EnemyPlacement::CheckHero(check, Object());
-    const auto* box = Object().GetComponent<engine::BoxCollider>();
-    if (box == nullptr) {
-        check.Problem(Object(), "", "has no box collider of its own");
-    } else if (!box->IsTrigger()) {
-        check.Problem(Object(), "",
-                      "its box collider must be a trigger: the bee feels trigger contacts only");
-    }
+    EnemyPlacement::CheckTriggerBox(check, Object(), "bee");
     if (playerLayer == 0) {
         check.Problem(Object(), "playerLayer", "is 0, so the bee can never be stomped");
     }
@@ -49,10 +43,8 @@ void BeeMonsterControl::FixedUpdate() {
     if (isDie) {
         return;
     }
-    // It flies by having its position set; nothing may push it.
-    if (auto* body = GetComponent<engine::Rigidbody>(); body != nullptr && body->InWorld()) {
-        body->SetVelocity({0, 0});
-    }
+    // It flies by having its position set.
+    EnemyContact::HoldStill(GetComponent<engine::Rigidbody>());
 }
 
 void BeeMonsterControl::Update() {

@@ -60,10 +60,9 @@ void ChickenMonsterController::Start() {
 }
 
 void ChickenMonsterController::FixedUpdate() {
-    // It walks by having its position set; the body only reports contacts, and the hero pushing
-    // back must not carry it off.
-    if (!isDie && body != nullptr && body->InWorld()) {
-        body->SetVelocity({0, 0});
+    // It walks by having its position set.
+    if (!isDie) {
+        EnemyContact::HoldStill(body);
     }
 }
 

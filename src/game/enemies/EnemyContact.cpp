@@ -35,6 +35,16 @@ bool EnemyContact::IsUnDying(const PlayerController& hero) {
     return hero.IsUnDying();
 }
 
+void EnemyContact::Bleed(PlayerController& hero, int direction) {
+    hero.Bleed(direction);
+}
+
+void EnemyContact::HoldStill(engine::Rigidbody* body) {
+    if (body != nullptr && body->InWorld()) {
+        body->SetVelocity({0, 0});
+    }
+}
+
 void EnemyContact::StopToucher(const engine::Contact& contact) {
     engine::Rigidbody* body = nullptr;
     if (auto* collider = dynamic_cast<engine::Collider*>(contact.otherCollider)) {

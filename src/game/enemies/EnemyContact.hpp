@@ -1,9 +1,12 @@
 #pragma once
 
+#include "game/rules/GameFacts.hpp"
+
 #include <string_view>
 
 namespace engine {
 class Collider;
+class Rigidbody;
 class GameObject;
 class Transform;
 struct Contact;
@@ -19,9 +22,9 @@ class PlayerController;
 class EnemyContact {
 public:
     static bool IsTagged(const engine::Contact& contact, std::string_view tag);
-    static bool IsHero(const engine::Contact& contact) { return IsTagged(contact, "Player"); }
-    static bool IsBullet(const engine::Contact& contact) { return IsTagged(contact, "Bullet"); }
-    static bool IsHuc(const engine::Contact& contact) { return IsTagged(contact, "Huc"); }
+    static bool IsHero(const engine::Contact& contact) { return IsTagged(contact, GameFacts::HeroTag); }
+    static bool IsBullet(const engine::Contact& contact) { return IsTagged(contact, GameFacts::ShotTag); }
+    static bool IsHuc(const engine::Contact& contact) { return IsTagged(contact, GameFacts::KillerTag); }
 
     // The one hero of the enemy's scene, and its level flow controller; null when the scene has none.
     static PlayerController* FindHero(const engine::GameObject& enemy);
@@ -34,6 +37,9 @@ public:
                          engine::Collider* ownCollider = nullptr);
     // Sets the velocity of the touching object's rigid body to zero.
     static void StopToucher(const engine::Contact& contact);
+    // For an enemy that moves by having its position set, on every physics step: its body only
+    // reports contacts, so whatever bumps it (the hero, a wall) must not carry it off.
+    static void HoldStill(engine::Rigidbody* body);
 
     // Deactivating a shot returns it to the hero's pool.
     static void DeactivateBullet(const engine::Contact& contact);
@@ -95,8 +101,29 @@ public:
         }
     }
 
+    // The trigger contact of an enemy that never throws the hero back: the undying hero kills it,
+    // any other hero bleeds with a knock-back to the right; a shot goes back to the pool, its impact
+    // shows where the enemy stood, then the enemy dies.
+    template <class DieAction>
+    static void TriggerTouch(const engine::Contact& contact, PlayerController* hero,
+                             GameController* gameControl, const engine::Transform& where, DieAction&& die) {
+        if (IsHero(contact) && hero != nullptr) {
+            if (IsUnDying(*hero)) {
+                die();
+            } else {
+                Bleed(*hero, 1);
+            }
+        }
+        if (IsBullet(contact)) {
+            DeactivateBullet(contact);
+            BulletImpact(gameControl, where);
+            die();
+        }
+    }
+
 private:
     static bool IsUnDying(const PlayerController& hero);
+    static void Bleed(PlayerController& hero, int direction);
 };
 
 } // namespace game

@@ -3,8 +3,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ChainCollider.hpp"
-#include "game/enemies/EnemyReach.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 #include <string>
 
@@ -24,6 +24,18 @@ float DistanceToSegment(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
 void EnemyPlacement::CheckHero(engine::PlacementCheck& check, const engine::GameObject& enemy) {
     if (enemy.GetScene().FindObjectOfType<PlayerController>(true) == nullptr) {
         check.Problem(enemy, "", "the scene has no hero (PlayerController) for this enemy to find");
+    }
+}
+
+void EnemyPlacement::CheckTriggerBox(engine::PlacementCheck& check, const engine::GameObject& enemy,
+                                     std::string_view what) {
+    const auto* box = enemy.GetComponent<engine::BoxCollider>();
+    if (box == nullptr) {
+        check.Problem(enemy, "", "has no box collider of its own");
+    } else if (!box->IsTrigger()) {
+        check.Problem(enemy, "",
+                      "its box collider must be a trigger: the " + std::string(what) +
+                          " feels trigger contacts only");
     }
 }
 

@@ -23,12 +23,17 @@ public:
         }
     }
 
-    // A range [low, high] whose ends meet or cross turns the walker on every frame step: it never
-    // walks. `field` names the low end's field.
+    // An enemy that feels the hero through trigger contacts only needs its own box collider to be a
+    // trigger; `what` names the enemy in the text.
+    static void CheckTriggerBox(engine::PlacementCheck& check, const engine::GameObject& enemy,
+                                std::string_view what);
+
     // Whether `wall`'s chain or box collider comes within `reach` of the world point `centre`, both
     // where they are placed.
     static bool Reaches(const engine::GameObject& wall, engine::Vec2 centre, float reach);
 
+    // A range [low, high] whose ends meet or cross turns the walker on every frame step: it never
+    // walks. `field` names the low end's field.
     static void CheckRange(engine::PlacementCheck& check, const engine::GameObject& enemy,
                            std::string_view field, float low, float high);
 };

@@ -42,13 +42,7 @@ bool MudMonsterController::OnRectangleEdge(engine::Vec2 p, float x0, float x1, f
 
 void MudMonsterController::CheckPlacement(engine::PlacementCheck& check) const {
     EnemyPlacement::CheckHero(check, Object());
-    const auto* box = Object().GetComponent<engine::BoxCollider>();
-    if (box == nullptr) {
-        check.Problem(Object(), "", "has no box collider of its own");
-    } else if (!box->IsTrigger()) {
-        check.Problem(Object(), "",
-                      "its box collider must be a trigger: the mud enemy feels trigger contacts only");
-    }
+    EnemyPlacement::CheckTriggerBox(check, Object(), "mud enemy");
     EnemyPlacement::CheckRange(check, Object(), "minX", minX, maxX);
     if (isNormal) {
         return;
@@ -99,8 +93,8 @@ void MudMonsterController::Start() {
 }
 
 void MudMonsterController::FixedUpdate() {
-    if (!isDie && body != nullptr && body->InWorld()) {
-        body->SetVelocity({0, 0});
+    if (!isDie) {
+        EnemyContact::HoldStill(body);
     }
 }
 
@@ -151,18 +145,7 @@ void MudMonsterController::Crawl(float dt) {
 }
 
 void MudMonsterController::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsHero(contact) && player != nullptr) {
-        if (player->IsUnDying()) {
-            Die();
-        } else {
-            player->Bleed(1);
-        }
-    }
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-        Die();
-    }
+    EnemyContact::TriggerTouch(contact, player, gameControl, GetTransform(), [this] { Die(); });
 }
 
 void MudMonsterController::Die() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/enemies/EnemyReach.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 namespace engine {
 class Animator;

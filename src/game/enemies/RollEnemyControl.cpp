@@ -102,10 +102,9 @@ void RollEnemyControl::Start() {
 }
 
 void RollEnemyControl::FixedUpdate() {
-    // It rolls by having its position set; the body only reports contacts, and a wall or the hero
-    // pushing back must not carry it off.
-    if (!isDie && body != nullptr && body->InWorld()) {
-        body->SetVelocity({0, 0});
+    // It rolls by having its position set.
+    if (!isDie) {
+        EnemyContact::HoldStill(body);
     }
 }
 

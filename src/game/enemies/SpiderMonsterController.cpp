@@ -10,8 +10,8 @@
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyPlacement.hpp"
 #include "game/enemies/StompProbe.hpp"
-#include "game/platforms/PlacementRules.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 #include <limits>
 

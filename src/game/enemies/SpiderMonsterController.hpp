@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/enemies/EnemyReach.hpp"
-#include "game/platforms/RopeLine.hpp"
+#include "game/rules/EnemyReach.hpp"
+#include "game/rules/RopeLine.hpp"
 
 namespace engine {
 class Animator;

@@ -8,8 +8,8 @@
 #include "game/enemies/DeathFall.hpp"
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyPlacement.hpp"
-#include "game/platforms/HazardPlacement.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/HazardPlacement.hpp"
 
 namespace game {
 
@@ -79,18 +79,7 @@ void TreeMonsterController::OnTriggerEnter(const engine::Contact& contact) {
     if (!player) {
         player = EnemyContact::FindHero(Object());
     }
-    if (player && EnemyContact::IsHero(contact)) {
-        if (player->IsUnDying()) {
-            Die();
-        } else {
-            player->Bleed(1);
-        }
-    }
-    if (EnemyContact::IsBullet(contact)) {
-        EnemyContact::DeactivateBullet(contact);
-        EnemyContact::BulletImpact(gameControl, GetTransform());
-        Die();
-    }
+    EnemyContact::TriggerTouch(contact, player, gameControl, GetTransform(), [this] { Die(); });
 }
 
 void TreeMonsterController::TimeDelay() {

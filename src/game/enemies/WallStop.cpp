@@ -4,7 +4,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ChainCollider.hpp"
-#include "game/enemies/EnemyReach.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 #include <algorithm>
 #include <cmath>

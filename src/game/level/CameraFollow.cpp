@@ -2,7 +2,7 @@
 
 #include "engine/core/Scene.hpp"
 #include "engine/render/Camera.hpp"
-#include "game/player/PlayerController.hpp"
+#include "game/level/LevelHero.hpp"
 
 #include <algorithm>
 
@@ -68,7 +68,7 @@ void CameraFollow::Start() {
         minX -= NarrowScreenWidening;
     }
     player = GetScene().FindWithTag("Player");
-    playerControl = GetScene().FindObjectOfType<PlayerController>();
+    playerControl = GetScene().FindObjectOfType<LevelHero>();
     if (minY == 0) {
         minY = DefaultFloor;
     }

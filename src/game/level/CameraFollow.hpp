@@ -8,7 +8,7 @@ class Camera;
 
 namespace game {
 
-class PlayerController;
+class LevelHero;
 
 // On the level's main camera: follows the hero with separate smoothing per axis inside the level's
 // bounds, zooms in while the player gives no input and back out when he does, and shakes on request.
@@ -20,7 +20,7 @@ public:
     float smoothtimeX = 0.05f; // s
     float smoothTimeY = 0.3f;  // s
     engine::GameObject* player = nullptr;
-    PlayerController* playerControl = nullptr;
+    LevelHero* playerControl = nullptr;
     float camSizeMin = 4.2f; // world units of half view height
     float increment = 0.4f;  // world units per zoom step
     float timeLerp = 1;

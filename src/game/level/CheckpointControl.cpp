@@ -2,9 +2,10 @@
 
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
-#include "game/enemies/EnemyReach.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/LevelEndCheck.hpp"
+#include "game/rules/EnemyReach.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <sstream>
 
@@ -74,7 +75,7 @@ void CheckpointControl::Update() {
 }
 
 void CheckpointControl::OnTriggerEnter(const engine::Contact& contact) {
-    if (!contact.other || !contact.other->CompareTag("Player") || isTriggered) {
+    if (!contact.other || !contact.other->CompareTag(GameFacts::HeroTag) || isTriggered) {
         return;
     }
     isTriggered = true;

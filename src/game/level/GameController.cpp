@@ -13,10 +13,10 @@
 #include "game/level/AudioController.hpp"
 #include "game/level/CoinPurse.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/level/LevelAdverts.hpp"
+#include "game/level/LevelHero.hpp"
+#include "game/level/LevelScores.hpp"
 #include "game/level/LoadingScreen.hpp"
-#include "game/menus/AdsManager.hpp"
-#include "game/menus/LeaderboardController.hpp"
-#include "game/player/PlayerController.hpp"
 
 #include <cstdint>
 #include <string>
@@ -128,7 +128,7 @@ void GameController::Methods(engine::MethodList& m) {
 void GameController::Start() {
     instance = this;
     blood = FullHearts;
-    player = GetScene().FindObjectOfType<PlayerController>(true);
+    player = GetScene().FindObjectOfType<LevelHero>(true);
     killZone = GetComponent<engine::BoxCollider>();
 
     if (auto* audio = Audio()) {
@@ -141,9 +141,9 @@ void GameController::Start() {
     Context().log.Debug(world);
 
     loadingScreen = GetScene().FindObjectOfType<LoadingScreen>(true);
-    if (auto* ads = AdsManager::Instance()) {
+    if (auto* ads = LevelAdverts::Instance()) {
         ads->HideBanner();
-        showInterstitialInterval = ads->intervalShowInterstitial;
+        showInterstitialInterval = ads->InterstitialInterval();
     }
 }
 
@@ -244,8 +244,8 @@ void GameController::GameOver() {
     SetLevelName(levelInGameOver);
     if (player) {
         player->IsDead(true);
-        if (player->playerAnimator) {
-            player->playerAnimator->SetBool("isBleed", true);
+        if (player->Animation()) {
+            player->Animation()->SetBool("isBleed", true);
         }
     }
     if (!isCheckPoint) {
@@ -319,7 +319,7 @@ void GameController::WatchVideo() {
     // A free-coins video left unanswered on the map would otherwise pay this video out as coins
     // instead of bringing the hero back.
     Context().store->SetInt("InviteAds", 0);
-    if (auto* ads = AdsManager::Instance()) {
+    if (auto* ads = LevelAdverts::Instance()) {
         isWatchingVideo = isContinue;
         ads->ShowRewardBasedVideo();
     }
@@ -412,7 +412,7 @@ void GameController::CheckAds() {
     engine::ProgressStore& store = *Context().store;
     int count = store.GetInt("TurnShowAds", 0) + 1;
     if (count == showInterstitialInterval) {
-        if (auto* ads = AdsManager::Instance()) {
+        if (auto* ads = LevelAdverts::Instance()) {
             ads->ShowInterstitial();
         }
         count = 0;
@@ -513,9 +513,9 @@ void GameController::WinGame() {
     }
     if (player) {
         player->Object().SetTag("Bleed");
-        if (player->playerRigid) {
-            player->playerRigid->SetVelocity({0, 0});
-            player->playerRigid->SetKinematic(true);
+        if (player->Body()) {
+            player->Body()->SetVelocity({0, 0});
+            player->Body()->SetKinematic(true);
         }
     }
     if (levelInWingame) {
@@ -535,7 +535,7 @@ void GameController::WinGame() {
             SetShown(star->Parent(), currentLevel >= 0);
         }
     }
-    if (auto* board = LeaderboardController::Instance()) {
+    if (auto* board = LevelScores::Instance()) {
         board->submitLevel(currentLevel);
     }
     ShowStar(data->StarInLevel());

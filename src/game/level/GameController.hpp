@@ -13,7 +13,7 @@ class UiText;
 namespace game {
 
 class LoadingScreen;
-class PlayerController;
+class LevelHero;
 
 // Runs one level scene: hearts, checkpoint, the continue offer and its countdown, game over,
 // pause, victory with its stars, the way out of the level and the interstitial cadence. Its own
@@ -34,7 +34,7 @@ public:
     engine::ParticleSystem* starwin1 = nullptr;
     engine::ParticleSystem* starwin2 = nullptr;
     engine::ParticleSystem* heartCollected = nullptr;
-    PlayerController* player = nullptr;
+    LevelHero* player = nullptr;
     engine::GameObject* currentCheckpoint = nullptr;
     engine::GameObject* blood1 = nullptr;
     engine::GameObject* blood2 = nullptr;

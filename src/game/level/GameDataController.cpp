@@ -4,7 +4,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/UiText.hpp"
 #include "game/level/CoinPurse.hpp"
-#include "game/menus/LeaderboardController.hpp"
+#include "game/level/LevelScores.hpp"
 
 #include <string>
 
@@ -123,7 +123,7 @@ void GameDataController::SaveStar(int currentLevel) {
         lifetime += starsInLevel - old;
         store.SetInt("StarsAchievement", lifetime);
     }
-    if (auto* board = LeaderboardController::Instance()) {
+    if (auto* board = LevelScores::Instance()) {
         board->submitStar(lifetime);
     }
 }

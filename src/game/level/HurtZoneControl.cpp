@@ -2,16 +2,17 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
-#include "game/player/PlayerController.hpp"
+#include "game/level/LevelHero.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
 void HurtZoneControl::OnTriggerEnter(const engine::Contact& contact) {
     // A hurt hero is tagged "Bleed" and so passes through unharmed, as he does past enemies.
-    if (!contact.other || !contact.other->CompareTag("Player")) {
+    if (!contact.other || !contact.other->CompareTag(GameFacts::HeroTag)) {
         return;
     }
-    auto* hero = contact.other->GetComponentInParent<PlayerController>();
+    auto* hero = contact.other->GetComponentInParent<LevelHero>();
     if (!hero) {
         return;
     }

@@ -3,8 +3,8 @@
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/BoxCollider.hpp"
-#include "game/enemies/EnemyReach.hpp"
 #include "game/level/TerrainProbe.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 #include <cmath>
 #include <sstream>

@@ -47,6 +47,7 @@ void AdsManager::Awake() {
             ads->SetPrivacyConsent(true);
         }
         instance = this;
+        Use(this);
         if (const engine::GameConfig* config = Context().config) {
             ApplyConfig(*config);
         }
@@ -78,6 +79,7 @@ void AdsManager::OnDestroy() {
     Unsubscribe();
     if (instance == this) {
         instance = nullptr;
+        Use(nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/level/LevelAdverts.hpp"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ namespace game {
 // The game's one front to the advertising service: banner, interstitials and rewarded videos, and
 // where a rewarded video's result goes ("InviteAds" tells a map free-coins video from a level's
 // continue). The first manager survives every scene change; later copies remove themselves.
-class AdsManager : public engine::Component {
+class AdsManager : public engine::Component, public LevelAdverts {
 public:
     FERNHOP_COMPONENT(AdsManager)
 
@@ -33,10 +34,11 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    void HideBanner();
+    int InterstitialInterval() const override { return intervalShowInterstitial; }
+    void HideBanner() override;
     void ShowBanner();
-    void ShowInterstitial();
-    void ShowRewardBasedVideo();
+    void ShowInterstitial() override;
+    void ShowRewardBasedVideo() override;
     // Rewards a completed rewarded video: a continue in a level, or 30 coins on the map.
     void DoneAds();
 

@@ -38,6 +38,7 @@ void LeaderboardController::Methods(engine::MethodList& m) {
 
 void LeaderboardController::Awake() {
     instance = this;
+    Use(this);
     if (engine::LeaderboardService* boards = Service()) {
         boards->SetBoardTitle(LevelBoardId(), "Level");
         boards->SetBoardTitle(StarBoardId(), "Stars won");
@@ -47,6 +48,7 @@ void LeaderboardController::Awake() {
 void LeaderboardController::OnDestroy() {
     if (instance == this) {
         instance = nullptr;
+        Use(nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "game/level/LevelScores.hpp"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace game {
 
 // Connects the game to the leaderboard service: the level board (the stored current level) and the
 // star board (lifetime stars). Signs in only on request; reports both scores and shows the boards.
-class LeaderboardController : public engine::Component {
+class LeaderboardController : public engine::Component, public LevelScores {
 public:
     FERNHOP_COMPONENT(LeaderboardController)
 
@@ -32,9 +33,9 @@ public:
     // Signs the player in, then reports both scores whatever the outcome.
     void Connect();
     void showLeaderBoardsUI();
-    void submitStar(int star);
+    void submitStar(int star) override;
     // Reports the stored current level; the argument is not consulted.
-    void submitLevel(int level);
+    void submitLevel(int level) override;
 
 private:
     engine::LeaderboardService* Service() const;

@@ -6,9 +6,9 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyPlacement.hpp"
-#include "game/platforms/HazardPlacement.hpp"
-#include "game/platforms/PlacementRules.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/HazardPlacement.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
-#include "game/enemies/EnemyReach.hpp"
-#include "game/platforms/RopeLine.hpp"
+#include "game/rules/EnemyReach.hpp"
+#include "game/rules/RopeLine.hpp"
 
 namespace engine {
 class LineRenderer;

@@ -1,7 +1,7 @@
 #include "game/platforms/BridgeControl.hpp"
 
 #include "engine/core/PlacementCheck.hpp"
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 #include <array>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/physics/Collider.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
@@ -26,13 +27,13 @@ void BrigdeController::FixedUpdate() {
 }
 
 void BrigdeController::OnTriggerEnter(const engine::Contact& contact) {
-    if (contact.other->CompareTag("Player")) {
+    if (contact.other->CompareTag(GameFacts::HeroTag)) {
         isMove = true;
     }
 }
 
 void BrigdeController::OnTriggerExit(const engine::Contact& contact) {
-    if (contact.other->CompareTag("Player")) {
+    if (contact.other->CompareTag(GameFacts::HeroTag)) {
         isMove = false;
     }
 }

@@ -4,7 +4,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/physics/HingeJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "game/enemies/EnemyReach.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 #include <algorithm>
 #include <array>

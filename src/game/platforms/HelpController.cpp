@@ -5,8 +5,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-#include "game/platforms/HazardPlacement.hpp"
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/HazardPlacement.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/platforms/LineRendererControl.hpp"
 
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 

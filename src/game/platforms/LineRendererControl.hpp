@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/platforms/RopeLine.hpp"
+#include "game/rules/RopeLine.hpp"
 
 namespace engine {
 class LineRenderer;

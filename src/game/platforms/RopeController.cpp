@@ -2,13 +2,14 @@
 
 #include "engine/core/PlacementCheck.hpp"
 #include "engine/physics/BoxCollider.hpp"
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/GameFacts.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 
 namespace {
 bool IsHero(const engine::GameObject& o) {
-    return o.CompareTag("Player") || o.CompareTag("Bleed");
+    return o.CompareTag(GameFacts::HeroTag) || o.CompareTag(GameFacts::HurtHeroTag);
 }
 } // namespace
 

@@ -3,8 +3,8 @@
 #include "engine/core/Scene.hpp"
 #include "game/enemies/EnemyContact.hpp"
 #include "game/enemies/EnemyPlacement.hpp"
-#include "game/platforms/HazardPlacement.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/HazardPlacement.hpp"
 
 namespace game {
 

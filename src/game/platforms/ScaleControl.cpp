@@ -1,7 +1,7 @@
 #include "game/platforms/ScaleControl.hpp"
 
 #include "engine/core/PlacementCheck.hpp"
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 

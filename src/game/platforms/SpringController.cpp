@@ -2,8 +2,9 @@
 
 #include "engine/core/Scene.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "game/platforms/PlacementRules.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 
@@ -44,13 +45,13 @@ void SpringController::Update() {
 }
 
 void SpringController::OnCollisionEnter(const engine::Contact& contact) {
-    if (contact.other->CompareTag("Player")) {
+    if (contact.other->CompareTag(GameFacts::HeroTag)) {
         isSpring = true;
     }
 }
 
 void SpringController::OnCollisionExit(const engine::Contact& contact) {
-    if (contact.other->CompareTag("Player")) {
+    if (contact.other->CompareTag(GameFacts::HeroTag)) {
         isSpring = false;
         Invoke("NormalScale", NormalScaleDelay, [this] { NormalScale(); });
     }

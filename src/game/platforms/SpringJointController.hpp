@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/platforms/RopeChainController.hpp"
-#include "game/platforms/RopeLine.hpp"
+#include "game/rules/RopeLine.hpp"
 
 namespace engine {
 class LineRenderer;

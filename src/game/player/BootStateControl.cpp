@@ -5,6 +5,7 @@
 #include "engine/render/Animator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ constexpr float FollowRate = 40; // fraction of the gap closed per second of phy
 // How close to -1 the hero's forward depth must be to face left. Not an exact test: under a tilted
 // parent (a swinging platform) the rounded depth of a left-facing hero misses -1 by a hair.
 constexpr float FacingTolerance = 1e-4f;
-constexpr const char* BootLayer = "Player";
+constexpr const char* BootLayer = GameFacts::HeroSortingLayer;
 constexpr const char* HiddenLayer = "Default";
 
 const engine::Quat FacingRight = engine::Quat::Identity();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Component.hpp"
+#include "game/level/LevelHero.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -27,7 +27,7 @@ class ObjectPooler;
 // The touch buttons reach the hero as engine::Input controls (TouchLeft, TouchRight, TouchJump,
 // TouchFire), read at the start of every frame step; scene data may instead bind a button straight to
 // the handler methods listed in Methods(). Both paths run the same handlers.
-class PlayerController : public engine::Component {
+class PlayerController : public LevelHero {
 public:
     FERNHOP_COMPONENT(PlayerController)
 
@@ -74,6 +74,9 @@ public:
 
     State statePlayer = State::boot;
 
+    engine::Rigidbody* Body() const override { return playerRigid; }
+    engine::Animator* Animation() const override { return playerAnimator; }
+
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
     void Start() override;
@@ -85,9 +88,9 @@ public:
 
     bool IsUnDying() const { return isUnDying; }
     bool IsMagnet() const { return isMagnet; }
-    bool IsActive() const { return isActive; }
-    bool IsDead() const { return isDead; }
-    void IsDead(bool value) { isDead = value; }
+    bool IsActive() const override { return isActive; }
+    bool IsDead() const override { return isDead; }
+    void IsDead(bool value) override { isDead = value; }
     bool IsBoot() const { return isBoot; }
     bool IsBleed() const { return isBleed; }
 
@@ -100,16 +103,16 @@ public:
     void Fire();
 
     // Hurts the hero with a knock-back to the right (+1) or the left (-1); costs a heart.
-    void Bleed(int direction);
+    void Bleed(int direction) override;
     // Once a boss is beaten nothing hurts the hero any more (its last bees included), so the won
     // fight cannot end in game over during its victory sequence.
     void Spare() { isSpared = true; }
     bool IsSpared() const { return isSpared; }
-    void Die();
+    void Die() override;
     // The bounce after a stomp.
     void KillBoss();
     // Brings the hero back to life where he stands (the level flow controller has moved him).
-    void PlayerRespawn();
+    void PlayerRespawn() override;
 
     // Starts the power-up an item's scene-object name selects: "ItemBoot(Clone)" the boot,
     // "ItemMagnet(Clone)" or "ItemMagnet" the magnet, "ItemUnDying" undying; any other name nothing.

@@ -1,10 +1,13 @@
 #include "AudioTestKit.hpp"
 
+#include "ClipCatalog.hpp" // the sound builder's writer
 #include "TestNames.hpp"
 #include "engine/audio/ClipCatalog.hpp"
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -58,6 +61,32 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCatalog{R"({"clips": [{"index": 0, "name": "a", "file": "a.wav", "music": 1}]})",
                                  "clips[0].music"}),
     [](const testing::TestParamInfo<BadCatalog>& p) { return CaseName(p.param.error); });
+
+// What the sound builder writes is what the engine reads: every field of every entry, in index order,
+// names that JSON must escape included.
+TEST(ClipCatalogTest, TheBuildersCatalogueReadsBackEntryForEntry) {
+    std::vector<synth::ClipEntry> written = {
+        {7, "music \"main\"", "dir\\main.ogg", "Music", true, 61.25},
+        {0, "jump", "jump.wav", "PlayerJump", false, 0.25},
+        {3, "tab\there", "t.wav", "", false, 0.0004},
+    };
+    ClipCatalog catalog;
+    std::string error;
+    ASSERT_TRUE(catalog.Parse(synth::ClipCatalog::ToJson(written, 22050), "clips.json", error)) << error;
+
+    ASSERT_EQ(catalog.Entries().size(), 3u);
+    const int order[] = {1, 2, 0}; // the builder lists by rising index
+    for (std::size_t i = 0; i < 3; ++i) {
+        const synth::ClipEntry& want = written[order[i]];
+        const ClipCatalog::Entry& got = catalog.Entries()[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(got.index, want.index);
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(got.file, want.file);
+        EXPECT_EQ(got.music, want.music);
+        EXPECT_NEAR(got.seconds, want.seconds, 0.0005); // written to the millisecond
+    }
+}
 
 TEST(ClipCatalogTest, BadCatalogueIsLoggedAndClipsStillLoadByName) {
     AudioTestKit kit;

@@ -62,6 +62,7 @@ public:
         if (options.preset) {
             options.preset(engine->Store());
         }
+        waitLimit = 3;
         scene = &engine->NewScene("level1");
         Build();
         engine->RunFrame();
@@ -75,25 +76,8 @@ public:
         return engine->Audio().Played().Count(Clip(index), engine::AudioEvent::OneShot);
     }
 
-    // Runs frames until `done` holds; false on time-out.
-    bool RunUntil(const std::function<bool()>& done, double timeout = 3) {
-        double end = Now() + timeout;
-        while (!done()) {
-            if (Now() > end) {
-                return false;
-            }
-            engine->RunFrame();
-        }
-        return true;
-    }
-
     engine::ProgressStore& Store() { return engine->Store(); }
 
-    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at) {
-        engine::GameObject& o = scene->CreateObject(name);
-        o.GetTransform().SetPosition(at);
-        return o;
-    }
     // A copy of one of the game's templates at a place, optionally renamed as a level would name it.
     engine::GameObject& Place(const std::string& templateName, engine::Vec2 at,
                               const std::string& rename = {}) {
@@ -116,7 +100,6 @@ public:
     }
 
     BlockKitOptions options;
-    engine::Scene* scene = nullptr;
 
     game::AudioController* audio = nullptr;
     game::GameDataController* data = nullptr;

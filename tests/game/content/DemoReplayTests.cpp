@@ -68,8 +68,8 @@ const std::map<int, Route> Routes = {
     {29, {.magnet = true}},
     {30, {.boot = true}},
     // World 3, the snow world.
-    {31, {.boot = true}},
-    {32, {.boot = true}},
+    {31, {}},
+    {32, {}},
     {33, {.boot = true}},
     {34, {.boot = true}},
     {35, {}},
@@ -167,9 +167,12 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
     // it starts from (the bullets the map hands every level), so it replays from any data folder.
     engine.Store().SetInt("CurrentLevel", demo.number);
     const auto& values = script->StoreValues();
-    auto bullets = std::find_if(values.begin(), values.end(), [](const auto& v) { return v.key == "Bullet"; });
-    ASSERT_NE(bullets, values.end()) << demo.input << " does not state the bullets it starts with (store Bullet N)";
-    EXPECT_EQ(bullets->value, game::LevelManager::StartBullets) << demo.input << ": as the level map hands them";
+    auto bullets =
+        std::find_if(values.begin(), values.end(), [](const auto& v) { return v.key == "Bullet"; });
+    ASSERT_NE(bullets, values.end()) << demo.input
+                                     << " does not state the bullets it starts with (store Bullet N)";
+    EXPECT_EQ(bullets->value, game::LevelManager::StartBullets)
+        << demo.input << ": as the level map hands them";
     for (const auto& v : values) {
         engine.Store().SetInt(v.key, v.value);
     }

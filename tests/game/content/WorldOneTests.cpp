@@ -13,13 +13,13 @@
 #include "game/platforms/RedBridgeController.hpp"
 #include "game/platforms/RopeChainController.hpp"
 #include "game/platforms/RopeController.hpp"
-#include "game/platforms/RotateControl.hpp"
 #include "game/platforms/RunnerLevel.hpp"
 #include "game/platforms/ScaleControl.hpp"
 #include "game/platforms/SpringController.hpp"
 #include "game/platforms/SpringJointController.hpp"
 #include "game/platforms/Translate.hpp"
 #include "game/platforms/TranslateControl.hpp"
+#include "game/rules/RotateControl.hpp"
 
 #include <gtest/gtest.h>
 

@@ -23,6 +23,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,7 @@
 class EnemyKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
-    static constexpr int HeroLayer = 9;
+    static constexpr int HeroLayer = game::GameFacts::HeroLayer;
     static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr int ClipCount = 18;
     static constexpr int KillClip = 4;
@@ -63,21 +64,6 @@ public:
 
     // A clip of the sound controller's list.
     std::string Clip(int index) const { return audio->listAudioClip.at(static_cast<std::size_t>(index)); }
-
-    // Runs frames until `done` holds; false on time-out.
-    bool RunUntil(const std::function<bool()>& done, double timeout = 5) {
-        double end = Now() + timeout;
-        while (!done()) {
-            if (Now() > end) {
-                return false;
-            }
-            engine->RunFrame();
-        }
-        return true;
-    }
-
-    void Press(engine::Control c) { engine->GetInput().SetControl(c, true); }
-    void Release(engine::Control c) { engine->GetInput().SetControl(c, false); }
 
     // A mushroom from the template, standing with its feet at (x, y), walking in [minX, maxX].
     game::MushroomController& AddMushroom(float x, float minX, float maxX, float y = 0) {
@@ -132,8 +118,6 @@ public:
         return true;
     }
 
-    engine::Scene* scene = nullptr;
-
     game::AudioController* audio = nullptr;
     game::GameDataController* data = nullptr;
     game::GameController* control = nullptr;
@@ -142,12 +126,6 @@ public:
     engine::Rigidbody* heroBody = nullptr;
 
 private:
-    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at) {
-        engine::GameObject& o = scene->CreateObject(name);
-        o.GetTransform().SetPosition(at);
-        return o;
-    }
-
     void Build() {
         engine::GameObject& terrain = AddObject("Terrain", {0, 0});
         terrain.SetTag("wall");

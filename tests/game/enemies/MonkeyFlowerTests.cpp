@@ -1,7 +1,7 @@
 #include "LeaperKit.hpp"
 
 #include "engine/core/Random.hpp"
-#include "game/platforms/RotateControl.hpp"
+#include "game/rules/RotateControl.hpp"
 
 #include <gtest/gtest.h>
 

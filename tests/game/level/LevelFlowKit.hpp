@@ -110,13 +110,7 @@ public:
     // Runs frames until `done` holds; the game seconds it took, or a negative number on time-out.
     double RunUntil(const std::function<bool()>& done, double timeout = 20) {
         double start = Now();
-        while (!done()) {
-            if (Now() - start > timeout) {
-                return -1;
-            }
-            engine->RunFrame();
-        }
-        return Now() - start;
+        return HeadlessGame::RunUntil(done, timeout) ? Now() - start : -1;
     }
 
     // Times a clip of the controller's list has been played, as music or as a one-shot.
@@ -138,12 +132,6 @@ public:
         return requested;
     }
 
-    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at,
-                                  engine::GameObject* parent = nullptr) {
-        engine::GameObject& o = scene->CreateObject(name, parent);
-        o.GetTransform().SetPosition(at);
-        return o;
-    }
     // A checkpoint post (or, named "Target", the level end) with its flag, as a trigger box.
     game::CheckpointControl& AddPost(const std::string& name, engine::Vec2 at, float minY = 0,
                                      float maxY = 2) {
@@ -165,7 +153,6 @@ public:
     }
 
     LevelRigOptions options;
-    engine::Scene* scene = nullptr;
 
     game::AudioController* audio = nullptr;
     game::AdsManager* ads = nullptr;

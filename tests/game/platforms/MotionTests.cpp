@@ -2,11 +2,11 @@
 
 #include "game/platforms/BridgeControl.hpp"
 #include "game/platforms/RopeChainController.hpp"
-#include "game/platforms/RotateControl.hpp"
 #include "game/platforms/RunnerLevel.hpp"
 #include "game/platforms/ScaleControl.hpp"
 #include "game/platforms/Translate.hpp"
 #include "game/platforms/TranslateControl.hpp"
+#include "game/rules/RotateControl.hpp"
 
 #include <gtest/gtest.h>
 

@@ -21,6 +21,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <functional>
 #include <memory>
@@ -40,7 +41,7 @@
 class PlatformKit : public HeadlessGame {
 public:
     static constexpr int GroundLayer = 8;
-    static constexpr int HeroLayer = 9;
+    static constexpr int HeroLayer = game::GameFacts::HeroLayer;
     static constexpr float HeroRadius = 0.42f; // the shipped hero's circle, its bottom at his origin
     static constexpr int ClipCount = 18;       // sounds in the shipped sound controller's list
 
@@ -50,24 +51,6 @@ public:
     }
     PlatformKit(const PlatformKit&) = delete;
     PlatformKit& operator=(const PlatformKit&) = delete;
-
-    // Runs frames until `done` holds; false on time-out.
-    bool RunUntil(const std::function<bool()>& done, double timeout = 5) {
-        double end = Now() + timeout;
-        while (!done()) {
-            if (Now() > end) {
-                return false;
-            }
-            engine->RunFrame();
-        }
-        return true;
-    }
-
-    engine::GameObject& AddObject(const std::string& name, engine::Vec3 at) {
-        engine::GameObject& o = scene->CreateObject(name);
-        o.GetTransform().SetPosition(at);
-        return o;
-    }
 
     // A static box on the ground layer, solid or a trigger.
     engine::GameObject& AddBox(const std::string& name, const std::string& tag, engine::Vec2 at,
@@ -98,10 +81,7 @@ public:
         return {feet.x, feet.y + HeroRadius, feet.z};
     }
     engine::Vec2 HeroVelocity() const { return heroBody->Velocity(); }
-    void Press(engine::Control c) { engine->GetInput().SetControl(c, true); }
-    void Release(engine::Control c) { engine->GetInput().SetControl(c, false); }
 
-    engine::Scene* scene = nullptr;
     game::GameController* control = nullptr;
     game::PlayerController* hero = nullptr;
     engine::Rigidbody* heroBody = nullptr;

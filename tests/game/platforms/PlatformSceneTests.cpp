@@ -9,7 +9,6 @@
 #include "game/platforms/RedBridgeController.hpp"
 #include "game/platforms/RopeChainController.hpp"
 #include "game/platforms/RopeController.hpp"
-#include "game/platforms/RotateControl.hpp"
 #include "game/platforms/RunnerLevel.hpp"
 #include "game/platforms/ScaleControl.hpp"
 #include "game/platforms/SpringController.hpp"
@@ -17,6 +16,7 @@
 #include "game/platforms/Translate.hpp"
 #include "game/platforms/TranslateControl.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/RotateControl.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,6 @@ struct PlatformScene : HeadlessGame {
     template <class T> std::size_t Count() const { return scene->FindObjectsOfType<T>(true).size(); }
 
     std::vector<std::string> problems;
-    engine::Scene* scene = nullptr;
     game::PlayerController* hero = nullptr;
 };
 

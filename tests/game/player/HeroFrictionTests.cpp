@@ -76,7 +76,6 @@ public:
         Frames(1);
     }
 
-    engine::Scene* scene = nullptr;
     game::PlayerController* hero = nullptr;
     engine::Rigidbody* body = nullptr;
 };

@@ -65,6 +65,7 @@ public:
 
     explicit HeroKit(HeroKitOptions opts = {}) : HeadlessGame("hero", 11), options(std::move(opts)) {
         engine->Render().SetLogicalSize(options.screenWidth, options.screenHeight);
+        waitLimit = 10;
         scene = &engine->NewScene("level1");
         Build();
         engine->RunFrame();
@@ -73,21 +74,6 @@ public:
     HeroKit(const HeroKit&) = delete;
     HeroKit& operator=(const HeroKit&) = delete;
 
-    // Runs frames until `done` holds; false on time-out.
-    bool RunUntil(const std::function<bool()>& done, double timeout = 10) {
-        double end = Now() + timeout;
-        while (!done()) {
-            if (Now() > end) {
-                return false;
-            }
-            engine->RunFrame();
-        }
-        return true;
-    }
-
-    // A control pressed (or released) before the next frame samples the input.
-    void Press(engine::Control c) { engine->GetInput().SetControl(c, true); }
-    void Release(engine::Control c) { engine->GetInput().SetControl(c, false); }
     // Pressed for one frame, released on the next.
     void Tap(engine::Control c) {
         Press(c);
@@ -110,7 +96,6 @@ public:
     }
 
     HeroKitOptions options;
-    engine::Scene* scene = nullptr;
 
     game::AudioController* audio = nullptr;
     game::GameController* control = nullptr;
@@ -132,12 +117,6 @@ public:
     engine::Animator* bootAnimator = nullptr;
 
 private:
-    engine::GameObject& AddObject(const std::string& name, engine::Vec2 at) {
-        engine::GameObject& o = scene->CreateObject(name);
-        o.GetTransform().SetPosition(at);
-        return o;
-    }
-
     void BuildGear() {
         engine->Store().SetInt("Bullet", options.bullets);
         impact = control->bulletGun;

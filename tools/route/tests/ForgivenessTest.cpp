@@ -1,5 +1,5 @@
-#include "DemoJitter.hpp"
 #include "Forgiveness.hpp"
+#include "DemoJitter.hpp"
 #include "ForgivenessFloors.hpp"
 #include "Playthrough.hpp"
 
@@ -30,7 +30,8 @@ TEST(DemoJitter, ATapIsOneInputAndALongHoldTwo) {
     EXPECT_EQ(demo.Units()[1].entries.size(), 2u);
     EXPECT_EQ(demo.Units()[2].what, "key.right up");
     // The tap moves as one: still 4 frames long.
-    EXPECT_EQ(Body(demo.ShiftedOne(1, -2)), "0 key.right down\n28 key.up down\n32 key.up up\n200 key.right up\n");
+    EXPECT_EQ(Body(demo.ShiftedOne(1, -2)),
+              "0 key.right down\n28 key.up down\n32 key.up up\n200 key.right up\n");
 }
 
 struct ShiftCase {
@@ -60,17 +61,29 @@ TEST_P(DemoJitterShifts, KeepFramesValid) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DemoJitterShifts,
     ::testing::Values(
-        ShiftCase{"NoFrameBeforeZero", "0 key.right down\n2 key.up down\n5 key.up up\n", {-3, -3},
+        ShiftCase{"NoFrameBeforeZero",
+                  "0 key.right down\n2 key.up down\n5 key.up up\n",
+                  {-3, -3},
                   "0 key.right down\n0 key.up down\n3 key.up up\n"},
         // A press moved onto the release before it waits a frame after it, and keeps its length.
-        ShiftCase{"PressesOfOneKeyKeepTheirOrder", "10 key.up down\n14 key.up up\n16 key.up down\n20 key.up up\n",
+        ShiftCase{"PressesOfOneKeyKeepTheirOrder",
+                  "10 key.up down\n14 key.up up\n16 key.up down\n20 key.up up\n",
                   {2, -3},
                   "12 key.up down\n16 key.up up\n17 key.up down\n21 key.up up\n"},
         // Other keys do not hold each other back: a run and a jump may swap.
-        ShiftCase{"DifferentKeysMoveFreely", "10 key.right down\n11 key.up down\n15 key.up up\n", {3, -2},
+        ShiftCase{"DifferentKeysMoveFreely",
+                  "10 key.right down\n11 key.up down\n15 key.up up\n",
+                  {3, -2},
                   "9 key.up down\n13 key.right down\n13 key.up up\n"},
-        ShiftCase{"AHoldsEndsMoveApart", "10 key.right down\n100 key.right up\n", {-3, 3},
-                  "7 key.right down\n103 key.right up\n"}),
+        ShiftCase{"AHoldsEndsMoveApart",
+                  "10 key.right down\n100 key.right up\n",
+                  {-3, 3},
+                  "7 key.right down\n103 key.right up\n"},
+        // A window's frame durations stay as they were.
+        ShiftCase{"FrameTimesStay",
+                  "10 key.right down\n0 time 16000x20\n",
+                  {2},
+                  "12 key.right down\n0 time 16000x20\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DemoJitter, OffsetsRepeatForASeedAndStayInRange) {
@@ -146,9 +159,8 @@ TEST_P(Forgiveness, MeasuresTheWinFractionAndTheCriticalInputs) {
     EXPECT_EQ(critical, c.criticalFrames);
 
     // The same seed plays the same copies; the report survives its trip between processes.
-    route::StageReport again = route::StageReport::Decode(route::Forgiveness::Measure(Fixture(), demo, "fixture",
-                                                                                      options)
-                                                              .Encode());
+    route::StageReport again =
+        route::StageReport::Decode(route::Forgiveness::Measure(Fixture(), demo, "fixture", options).Encode());
     EXPECT_EQ(again.wins, r.wins);
     EXPECT_EQ(again.critical.size(), r.critical.size());
     ASSERT_EQ(again.losses.size(), r.losses.size());

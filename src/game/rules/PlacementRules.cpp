@@ -1,4 +1,4 @@
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/PlacementCheck.hpp"

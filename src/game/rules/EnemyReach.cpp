@@ -1,4 +1,4 @@
-#include "game/enemies/EnemyReach.hpp"
+#include "game/rules/EnemyReach.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/BoxCollider.hpp"

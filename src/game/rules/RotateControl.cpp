@@ -1,6 +1,6 @@
-#include "game/platforms/RotateControl.hpp"
+#include "game/rules/RotateControl.hpp"
 
-#include "game/platforms/PlacementRules.hpp"
+#include "game/rules/PlacementRules.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/platforms/HazardPlacement.hpp"
+#include "game/rules/HazardPlacement.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/PlacementCheck.hpp"

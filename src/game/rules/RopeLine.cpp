@@ -1,4 +1,4 @@
-#include "game/platforms/RopeLine.hpp"
+#include "game/rules/RopeLine.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
