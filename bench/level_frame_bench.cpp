@@ -2,6 +2,7 @@
 // its demo plays: off-screen on a surface, and (when a display is there, e.g. under Xvfb) in a
 // window with SDL's software renderer. Each shows the cached drawing and the direct one.
 
+#include "BenchKit.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -22,25 +23,11 @@ constexpr int warmUpFrames = 90;    // the level starts, the camera settles
 constexpr int framesPerLoad = 1200; // a demo's frames before the level is loaded again
 
 engine::EngineOptions Options(bool window) {
-    engine::EngineOptions o;
-    o.headless = !window;
-    o.offscreen = !window;
-    o.dataDir =
-        std::filesystem::temp_directory_path() / ("fernhop-bench-frame-" + std::to_string(::getpid()));
-    o.registerComponents = game::RegisterGameComponents;
-    return o;
+    return benchkit::Options(window, "frame");
 }
 
 std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(engine::EngineOptions::SourceAssets() / "levels")) {
-        if (entry.path().extension() == ".tmj") {
-            names.push_back(entry.path().stem().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return benchkit::ShippedStages();
 }
 
 void Start(engine::Engine& engine, const std::string& level) {

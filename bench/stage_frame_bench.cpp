@@ -5,6 +5,7 @@
 //
 //   stage_frame_bench [--benchmark_filter=REGEX]   names: Frame/<Offscreen|Window>/<stage>/<drive>
 
+#include "BenchKit.hpp"
 #include "engine/app/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
@@ -53,25 +54,11 @@ const char* DriveName(Drive d) {
 }
 
 engine::EngineOptions Options(bool window) {
-    engine::EngineOptions o;
-    o.headless = !window;
-    o.offscreen = !window;
-    o.dataDir =
-        std::filesystem::temp_directory_path() / ("fernhop-bench-stage-" + std::to_string(::getpid()));
-    o.registerComponents = game::RegisterGameComponents;
-    return o;
+    return benchkit::Options(window, "stage");
 }
 
 std::vector<std::string> Stages() {
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(engine::EngineOptions::SourceAssets() / "levels")) {
-        if (entry.path().extension() == ".tmj") {
-            names.push_back(entry.path().stem().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return benchkit::ShippedStages();
 }
 
 game::GameController* Flow(engine::Engine& engine) {
