@@ -65,18 +65,26 @@ std::string TextLayout::Fit(const AtlasFont& font, std::string_view text, float 
         const AtlasGlyph* g = GlyphFor(font, c);
         return g ? static_cast<float>(g->advance) : font.lineHeight * 0.5f;
     };
-    // Code points the font can draw, with '\n' kept as a break and tabs read as spaces.
-    std::vector<char32_t> kept;
+    // What the font can draw, each code point with its own UTF-8 bytes; '\n' stays a break and a
+    // tab reads as a space.
+    struct Piece {
+        char32_t c;
+        std::string_view bytes;
+    };
+    std::vector<Piece> kept;
     for (std::size_t i = 0; i < text.size();) {
+        const std::size_t from = i;
         char32_t c = NextCodePoint(text, i);
+        std::string_view bytes = text.substr(from, i - from);
         if (c == '\t') {
             c = ' ';
+            bytes = " ";
         }
         if (c == '\n' || CanDraw(font, c)) {
-            kept.push_back(c);
+            kept.push_back({c, bytes});
         }
     }
-    std::vector<std::u32string> lines(1);
+    std::vector<std::vector<Piece>> lines(1);
     float lineWidth = 0;
     bool leftOver = false;
     auto newLine = [&] {
@@ -88,14 +96,14 @@ std::string TextLayout::Fit(const AtlasFont& font, std::string_view text, float 
         return true;
     };
     for (std::size_t i = 0; i < kept.size() && !leftOver; ++i) {
-        const char32_t c = kept[i];
+        const char32_t c = kept[i].c;
         if (c == '\n') {
             leftOver = !newLine();
             continue;
         }
         if (c == ' ') {
             if (!lines.back().empty() && lineWidth + advance(c) <= width) {
-                lines.back() += c;
+                lines.back().push_back(kept[i]);
                 lineWidth += advance(c);
             }
             continue;
@@ -103,11 +111,11 @@ std::string TextLayout::Fit(const AtlasFont& font, std::string_view text, float 
         // A word goes whole onto a fresh line when it fits there and not on this one.
         std::size_t end = i;
         float wordWidth = 0;
-        while (end < kept.size() && kept[end] != ' ' && kept[end] != '\n') {
-            wordWidth += advance(kept[end++]);
+        while (end < kept.size() && kept[end].c != ' ' && kept[end].c != '\n') {
+            wordWidth += advance(kept[end++].c);
         }
         if (lineWidth + wordWidth > width && wordWidth <= width && lineWidth > 0) {
-            while (!lines.back().empty() && lines.back().back() == U' ') {
+            while (!lines.back().empty() && lines.back().back().c == ' ') {
                 lines.back().pop_back();
             }
             if (!newLine()) {
@@ -116,51 +124,36 @@ std::string TextLayout::Fit(const AtlasFont& font, std::string_view text, float 
             }
         }
         for (; i < end; ++i) {
-            if (lineWidth + advance(kept[i]) > width && lineWidth > 0 && !newLine()) {
+            if (lineWidth + advance(kept[i].c) > width && lineWidth > 0 && !newLine()) {
                 leftOver = true;
                 break;
             }
-            lines.back() += kept[i];
-            lineWidth += advance(kept[i]);
+            lines.back().push_back(kept[i]);
+            lineWidth += advance(kept[i].c);
         }
         --i;
     }
     if (leftOver) {
         // Room for the dots: drop what they would push past the edge.
-        std::u32string& last = lines.back();
+        std::vector<Piece>& last = lines.back();
         float w = 0;
-        for (char32_t c : last) {
-            w += advance(c);
+        for (const Piece& p : last) {
+            w += advance(p.c);
         }
         const float dots = 3 * advance('.');
-        while (!last.empty() && (w + dots > width || last.back() == U' ')) {
-            w -= advance(last.back());
+        while (!last.empty() && (w + dots > width || last.back().c == ' ')) {
+            w -= advance(last.back().c);
             last.pop_back();
         }
-        last += U"...";
+        last.push_back({'.', "..."});
     }
     std::string out;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         if (l > 0) {
             out += '\n';
         }
-        for (char32_t c : lines[l]) {
-            // Back to UTF-8.
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c < 0x800) {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                out += static_cast<char>(0xE0 | (c >> 12));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (c >> 18));
-                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            }
+        for (const Piece& p : lines[l]) {
+            out += p.bytes;
         }
     }
     return out;
