@@ -1,6 +1,8 @@
 #include "BlockKit.hpp"
 
 #include "engine/render/Camera.hpp"
+#include "engine/render/SortingLayers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/UiCanvas.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "game/blocks/BulletItemControl.hpp"
@@ -49,6 +51,9 @@ TEST(Coin, CollectedByTheHeroInEitherStateAndSavedAtOnce) {
         EXPECT_EQ(kit.Played(BlockKit::CoinSound), 1u);
         EXPECT_NE(kit.scene->Find(kit.pickUpEffect->Object().Name() + "(Clone)"), nullptr)
             << "the pick-up effect plays";
+        EXPECT_EQ(coin.GetComponent<engine::SpriteRenderer>()->sortingLayer,
+                  engine::SortingLayers::OverScreen)
+            << "it flies over the HUD's panel, not behind it";
 
         // It flies to the icon and goes, counted once although it still overlaps the hero.
         ASSERT_TRUE(kit.RunUntil([&] { return kit.scene->FindById(id) == nullptr; }, 5));
@@ -176,6 +181,7 @@ TEST(BulletPack, CollectedByTheHeroAddsAShotAndFlies) {
     EXPECT_EQ(kit.data->Bullet(), kit.Store().GetInt("Bullet", 0));
     int afterPickUp = kit.data->Bullet();
     EXPECT_EQ(kit.Played(BlockKit::BulletSound), 1u);
+    EXPECT_EQ(pack.GetComponent<engine::SpriteRenderer>()->sortingLayer, engine::SortingLayers::OverScreen);
     ASSERT_TRUE(kit.RunUntil([&] { return kit.scene->FindById(id) == nullptr; }, 5));
     EXPECT_EQ(kit.data->Bullet(), afterPickUp);
 }
