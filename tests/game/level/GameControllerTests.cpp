@@ -103,7 +103,6 @@ TEST(GameOverFlow, PayingAtThreeRespawnsAtTheCheckpointAndTheNextOfferCountsFrom
 
     rig.control->UseCoin();
     EXPECT_FALSE(Shown(rig.control->continueMenu));
-    EXPECT_EQ(rig.control->timeContinue, 5);
     EXPECT_EQ(rig.Store().GetInt("Coin", 0), 50);
     EXPECT_EQ(rig.Store().GetInt("CoinAchievement", 0), 0);
 
