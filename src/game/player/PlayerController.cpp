@@ -22,7 +22,6 @@ namespace game {
 namespace {
 
 constexpr float AutoRunSpeed = 6;            // units per second
-constexpr float JumpSpeed = 13;              // units per second
 constexpr float ClingJumpSpeed = 14;         // units per second, from a cling in the air
 constexpr float AirJumpLoss = 1;             // units per second less than a ground jump
 constexpr double StopRunDelay = 0.1;         // s after a release until the run stops
@@ -38,7 +37,6 @@ constexpr float HitEffectRise = 0.5f;        // units above the hero
 constexpr double SteeringLock = 0.4;         // s a hit takes the steering away
 constexpr double ProtectionRest = 0.7;       // s of protection after the steering returns
 constexpr double BootDuration = 10;          // s
-constexpr float BootEndSpeed = 5;            // units per second
 constexpr int BlinkCount = 20;               // red flashes after a hit or death
 constexpr double BlinkHalfPeriod = 0.02;     // s per colour
 constexpr double ProtectedBlinkHalf = 0.1;   // s faint or clear while protected after the flashes
@@ -158,9 +156,9 @@ void PlayerController::Update() {
 
     if (isGround1) {
         isCling = false;
-        jumpForce = JumpSpeed;
+        jumpForce = GroundJumpForce;
     } else {
-        jumpForce = isCling ? ClingJumpSpeed : JumpSpeed;
+        jumpForce = isCling ? ClingJumpSpeed : GroundJumpForce;
     }
 
     if (playerAnimator) {
@@ -578,8 +576,8 @@ engine::Task PlayerController::ChangeState(State newState) {
     if (statePlayer == State::boot) {
         co_await engine::WaitSeconds(BootDuration);
         statePlayer = newState;
-        speed = BootEndSpeed;
-        jumpForce = JumpSpeed;
+        speed = RunSpeed;
+        jumpForce = GroundJumpForce;
         isBoot = false;
     }
 }
