@@ -100,7 +100,7 @@ void SpiderMonsterController::OnCollisionEnter(const engine::Contact& contact) {
     if (!player) {
         player = EnemyContact::FindHero(Object());
     }
-    if (EnemyContact::IsHero(contact)) {
+    if (EnemyContact::IsHittableHero(contact)) {
         EnemyContact::TouchHero(contact, player, 1, [this] { Die(); });
     }
 }
