@@ -19,7 +19,9 @@ struct GameFacts {
     static constexpr std::string_view KillerTag = "Huc";     // scene objects that kill enemies
 
     // Sorting layers.
-    static constexpr const char* HeroSortingLayer = "Player"; // the hero and what shows on him
+    static constexpr const char* HeroSortingLayer = "Player";     // the hero and what shows on him
+    static constexpr const char* GroundSortingLayer = "Ground";   // terrain, ropes and chains
+    static constexpr const char* ControlSortingLayer = "Control"; // threads, the victory's coins
 
     // Progress store keys.
     static constexpr std::string_view CoinKey = "Coin";                       // the coin total

@@ -19,6 +19,8 @@ TEST(GameFacts, StoredNamesAndNumbersNeverChange) {
     EXPECT_EQ(GameFacts::ShotTag, "Bullet");
     EXPECT_EQ(GameFacts::KillerTag, "Huc");
     EXPECT_EQ(std::string_view(GameFacts::HeroSortingLayer), "Player");
+    EXPECT_EQ(std::string_view(GameFacts::GroundSortingLayer), "Ground");
+    EXPECT_EQ(std::string_view(GameFacts::ControlSortingLayer), "Control");
 
     EXPECT_EQ(GameFacts::CoinKey, "Coin");
     EXPECT_EQ(GameFacts::CoinAchievementKey, "CoinAchievement");
