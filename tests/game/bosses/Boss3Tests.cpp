@@ -58,6 +58,9 @@ struct Boss3Kit : BossKit {
 // follows lasts the last draw. Each attack copies one minion, not one per frame.
 TEST(Boss3, SpecialAttackFollowsItsRandomTimers) {
     Boss3Kit kit;
+    // Walls keep its long walks on the floor, as the arena's do.
+    kit.AddWall(-15);
+    kit.AddWall(25);
     const double start = kit.Now();
     ASSERT_TRUE(kit.RunUntil([&] { return kit.boss->isStartSpecial; }, 6));
     EXPECT_NEAR(kit.Now() - start, 5, 0.05);
