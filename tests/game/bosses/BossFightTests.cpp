@@ -34,15 +34,14 @@ constexpr float HeroMiddle = 0.42f; // world units from the hero's feet to the m
 struct Arena {
     const char* scene;
     int number;
-    // s before a good player's tenth hit. Boss 3's are bounded by its walks between attacks, whose
-    // random lengths put the earliest tenth hit from about 35 s to over a minute.
+    // s before a good player's tenth hit: the first fight lasts half a minute, the last a minute.
     double shortestFight;
 };
 void PrintTo(const Arena& a, std::ostream* os) {
     *os << a.scene;
 }
 
-const Arena Arenas[] = {{"LevelBoss1", -1, 30}, {"LevelBoss2", -2, 30}, {"LevelBoss3", -3, 55}};
+const Arena Arenas[] = {{"LevelBoss1", -1, 30}, {"LevelBoss2", -2, 30}, {"LevelBoss3", -3, 60}};
 
 bool Shown(const engine::GameObject* o) {
     return o && o->ActiveInHierarchy();
@@ -114,7 +113,12 @@ TEST_P(BossFight, StandingStillLoses) {
 TEST_P(BossFight, NoClimbLeavesTheArena) {
     ArenaGame probe(GetParam());
     const engine::Vec2 start = probe.Hero();
-    for (engine::Vec2 spot : {start, engine::Vec2{4.6f, 2.05f}, engine::Vec2{19.4f, 2.05f}, engine::Vec2{12, 2.05f}}) {
+    // On whatever ground stands at the foot of each wall and in the middle (a step, or the floor).
+    auto onGround = [&](float x) {
+        constexpr float From = 9.5f; // world y just under the ceiling
+        return engine::Vec2{x, From - probe.shape->GroundBelow({x, From}, 9) + 0.05f};
+    };
+    for (engine::Vec2 spot : {start, onGround(4.6f), onGround(19.4f), onGround(12)}) {
         for (engine::Control way : {engine::Control::KeyRight, engine::Control::KeyLeft}) {
             for (int period : {30, 15}) {
                 ArenaGame game(GetParam());
