@@ -374,6 +374,35 @@ TEST_P(BossDemo, WinsAFullFightThatShowsEveryAttackTwice) {
     EXPECT_EQ(seen.buried, "") << a.scene << ": an enemy inside the ground";
 }
 
+// A person presses a key or a button at most four times in any second: the demo fights at a pace
+// a thumb keeps up with.
+TEST_P(BossDemo, PressesAtMostFourTimesInAnySecond) {
+    constexpr std::int64_t Window = 60; // frames: one second
+    constexpr int MostPresses = 4;
+    const auto input = engine::EngineOptions::SourceAssets() / "demos" / (std::string(GetParam().scene) + ".input");
+    const engine::InputScript script = engine::InputScript::Load(input);
+    std::vector<std::int64_t> presses;
+    for (const auto& e : script.Entries()) {
+        if (e.down || !e.button.empty()) {
+            presses.push_back(e.frame);
+        }
+    }
+    ASSERT_FALSE(presses.empty());
+    int busiest = 0;
+    std::int64_t busiestFrom = 0;
+    for (std::size_t first = 0, last = 0; first < presses.size(); ++first) {
+        while (last < presses.size() && presses[last] < presses[first] + Window) {
+            ++last;
+        }
+        if (static_cast<int>(last - first) > busiest) {
+            busiest = static_cast<int>(last - first);
+            busiestFrom = presses[first];
+        }
+    }
+    EXPECT_LE(busiest, MostPresses) << GetParam().scene << ": " << busiest << " presses in the second from frame "
+                                    << busiestFrom;
+}
+
 INSTANTIATE_TEST_SUITE_P(Arenas, BossDemo, ::testing::ValuesIn(Arenas),
                          [](const auto& p) { return std::string(p.param.scene); });
 
