@@ -35,15 +35,14 @@ constexpr float HeroMiddle = 0.42f; // world units from the hero's feet to the m
 struct Arena {
     const char* scene;
     int number;
-    // s before a good player's tenth hit. Boss 3's are bounded by its walks between attacks, whose
-    // random lengths put the earliest tenth hit from about 35 s to over a minute.
+    // s before a good player's tenth hit: the first fight lasts half a minute, the last a minute.
     double shortestFight;
 };
 void PrintTo(const Arena& a, std::ostream* os) {
     *os << a.scene;
 }
 
-const Arena Arenas[] = {{"LevelBoss1", -1, 30}, {"LevelBoss2", -2, 30}, {"LevelBoss3", -3, 55}};
+const Arena Arenas[] = {{"LevelBoss1", -1, 30}, {"LevelBoss2", -2, 30}, {"LevelBoss3", -3, 60}};
 
 bool Shown(const engine::GameObject* o) {
     return o && o->ActiveInHierarchy();
@@ -115,8 +114,12 @@ TEST_P(BossFight, StandingStillLoses) {
 TEST_P(BossFight, NoClimbLeavesTheArena) {
     ArenaGame probe(GetParam());
     const engine::Vec2 start = probe.Hero();
-    for (engine::Vec2 spot :
-         {start, engine::Vec2{4.6f, 2.05f}, engine::Vec2{19.4f, 2.05f}, engine::Vec2{12, 2.05f}}) {
+    // On whatever ground stands at the foot of each wall and in the middle (a step, or the floor).
+    auto onGround = [&](float x) {
+        constexpr float From = 9.5f; // world y just under the ceiling
+        return engine::Vec2{x, From - probe.shape->GroundBelow({x, From}, 9) + 0.05f};
+    };
+    for (engine::Vec2 spot : {start, onGround(4.6f), onGround(19.4f), onGround(12)}) {
         for (engine::Control way : {engine::Control::KeyRight, engine::Control::KeyLeft}) {
             for (int period : {30, 15}) {
                 ArenaGame game(GetParam());
@@ -375,6 +378,35 @@ TEST_P(BossDemo, WinsAFullFightThatShowsEveryAttackTwice) {
         EXPECT_GE(it == seen.attacks.end() ? 0 : it->second, 2) << a.scene << ": " << attack;
     }
     EXPECT_EQ(seen.buried, "") << a.scene << ": an enemy inside the ground";
+}
+
+// A person presses a key or a button at most four times in any second: the demo fights at a pace
+// a thumb keeps up with.
+TEST_P(BossDemo, PressesAtMostFourTimesInAnySecond) {
+    constexpr std::int64_t Window = 60; // frames: one second
+    constexpr int MostPresses = 4;
+    const auto input = engine::EngineOptions::SourceAssets() / "demos" / (std::string(GetParam().scene) + ".input");
+    const engine::InputScript script = engine::InputScript::Load(input);
+    std::vector<std::int64_t> presses;
+    for (const auto& e : script.Entries()) {
+        if (e.down || !e.button.empty()) {
+            presses.push_back(e.frame);
+        }
+    }
+    ASSERT_FALSE(presses.empty());
+    int busiest = 0;
+    std::int64_t busiestFrom = 0;
+    for (std::size_t first = 0, last = 0; first < presses.size(); ++first) {
+        while (last < presses.size() && presses[last] < presses[first] + Window) {
+            ++last;
+        }
+        if (static_cast<int>(last - first) > busiest) {
+            busiest = static_cast<int>(last - first);
+            busiestFrom = presses[first];
+        }
+    }
+    EXPECT_LE(busiest, MostPresses) << GetParam().scene << ": " << busiest << " presses in the second from frame "
+                                    << busiestFrom;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arenas, BossDemo, ::testing::ValuesIn(Arenas),
