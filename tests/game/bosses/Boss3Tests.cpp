@@ -8,6 +8,7 @@
 #include "game/blocks/CoinItemController.hpp"
 #include "game/bosses/Boss3.hpp"
 #include "game/enemies/EnemyOrientation.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct Boss3Kit : BossKit {
     game::Boss3* boss = nullptr;
 
     explicit Boss3Kit(float bossX = 5) : BossKit(false, false) {
-        engine->Store().SetInt("CurrentLevel", -3);
+        engine->Store().SetInt(game::GameFacts::CurrentLevelKey, -3);
         boss = PlaceTemplate(*scene, "Boss3", {bossX, 0}).GetComponent<game::Boss3>();
         boss->coinBox = &PlaceTemplate(*scene, "CoinBox", {0, 2});
         boss->coinBox->SetActive(false);

@@ -9,6 +9,7 @@
 #include "game/bosses/Boss3.hpp"
 #include "game/bosses/BossLevelManager.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(BossArena, TheThirdArenaKeepsTheYetiInItsBox) {
     const auto upper = game.engine->SceneNames().Resolve("LevelBoss3");
     ASSERT_TRUE(upper.has_value());
     EXPECT_EQ(game.engine->SceneNames().Resolve("levelBoss3"), upper);
-    game.engine->Store().SetInt("CurrentLevel", -3);
+    game.engine->Store().SetInt(game::GameFacts::CurrentLevelKey, -3);
     ASSERT_TRUE(game.engine->LoadScene("levelBoss3").empty());
     engine::Scene& arena = *game.engine->ActiveScene();
     auto* boss = arena.FindObjectOfType<game::Boss3>(true);

@@ -17,6 +17,7 @@
 #include "game/level/GameDataController.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,8 @@ bool Shown(const engine::GameObject* o) {
 class ArenaGame : public HeadlessGame {
 public:
     explicit ArenaGame(const Arena& a, std::uint64_t seed = 7) : HeadlessGame(a.scene, seed) {
-        engine->Store().SetInt("CurrentLevel", a.number);
-        engine->Store().SetInt("Bullet", game::LevelManager::StartBullets);
+        engine->Store().SetInt(game::GameFacts::CurrentLevelKey, a.number);
+        engine->Store().SetInt(game::GameFacts::BulletKey, game::LevelManager::StartBullets);
         const auto problems = engine->LoadScene(a.scene);
         if (!problems.empty()) {
             ADD_FAILURE() << problems.front();
@@ -136,9 +137,10 @@ TEST_P(BossFight, NoClimbLeavesTheArena) {
                         inside = game.HeroInside();
                     }
                 }
-                EXPECT_TRUE(inside) << "from x " << spot.x << (way == engine::Control::KeyRight ? " right" : " left")
-                                    << " every " << period << " frames: out at (" << game.Hero().x << ", "
-                                    << game.Hero().y << "), highest " << highest;
+                EXPECT_TRUE(inside) << "from x " << spot.x
+                                    << (way == engine::Control::KeyRight ? " right" : " left") << " every "
+                                    << period << " frames: out at (" << game.Hero().x << ", " << game.Hero().y
+                                    << "), highest " << highest;
             }
         }
     }
@@ -182,7 +184,8 @@ TEST_P(BossFight, EveryPackStandsItsFourSecondsAndIsPickedUp) {
             const engine::Vec2 now = seen.pack->GetTransform().Position().XY();
             EXPECT_NEAR(now.x, seen.at.x, 1e-3f);
             EXPECT_NEAR(now.y, seen.at.y, 1e-3f) << "the pack at x " << seen.at.x << " moved";
-            EXPECT_FALSE(game.shape->Overlaps(now, {0.35f, 0.35f})) << "the pack at x " << now.x << " is in the ground";
+            EXPECT_FALSE(game.shape->Overlaps(now, {0.35f, 0.35f}))
+                << "the pack at x " << now.x << " is in the ground";
             seen.fetched = true;
             bulletsBefore = game.data->Bullet();
             game.hero->playerRigid->SetKinematic(false);
@@ -216,10 +219,13 @@ TEST_P(BossFight, TheArenaIsAClosedBoxAndTheViewStaysInIt) {
         const engine::Vec2 centre = camera->GetTransform().Position().XY();
         const float halfHeight = camera->orthographicSize, halfWidth = halfHeight * camera->Aspect();
         // Every corner of the view lies in the ground around the arena or inside its box.
-        for (engine::Vec2 corner : {engine::Vec2{-1, -1}, engine::Vec2{-1, 1}, engine::Vec2{1, -1}, engine::Vec2{1, 1}}) {
-            const engine::Vec2 p{centre.x + corner.x * (halfWidth - 0.01f), centre.y + corner.y * (halfHeight - 0.01f)};
+        for (engine::Vec2 corner :
+             {engine::Vec2{-1, -1}, engine::Vec2{-1, 1}, engine::Vec2{1, -1}, engine::Vec2{1, 1}}) {
+            const engine::Vec2 p{centre.x + corner.x * (halfWidth - 0.01f),
+                                 centre.y + corner.y * (halfHeight - 0.01f)};
             EXPECT_TRUE(game.shape->Solid(p) || game.shape->Encloses(p))
-                << "with the hero at x " << feet.x << " the view's corner (" << p.x << ", " << p.y << ") is outside";
+                << "with the hero at x " << feet.x << " the view's corner (" << p.x << ", " << p.y
+                << ") is outside";
         }
     }
 }
