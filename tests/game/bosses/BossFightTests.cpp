@@ -71,6 +71,11 @@ public:
         hero->playerRigid->SetVelocity({0, 0});
     }
     void Hold(engine::Control c, bool down) { engine->GetInput().SetControl(c, down); }
+    // Feet on whatever ground stands at x: a step or ledge by a wall, or the floor.
+    engine::Vec2 OnGround(float x) const {
+        constexpr float From = 9.5f; // world y just under the ceiling
+        return {x, From - shape->GroundBelow({x, From}, 9) + 0.05f};
+    }
     bool Won() const { return Shown(flow->winGameMenu); }
     bool Lost() const { return Shown(flow->gameOverMenu); }
     // Whether the hero's body is in the arena's closed box.
@@ -114,12 +119,7 @@ TEST_P(BossFight, StandingStillLoses) {
 TEST_P(BossFight, NoClimbLeavesTheArena) {
     ArenaGame probe(GetParam());
     const engine::Vec2 start = probe.Hero();
-    // On whatever ground stands at the foot of each wall and in the middle (a step, or the floor).
-    auto onGround = [&](float x) {
-        constexpr float From = 9.5f; // world y just under the ceiling
-        return engine::Vec2{x, From - probe.shape->GroundBelow({x, From}, 9) + 0.05f};
-    };
-    for (engine::Vec2 spot : {start, onGround(4.6f), onGround(19.4f), onGround(12)}) {
+    for (engine::Vec2 spot : {start, probe.OnGround(4.6f), probe.OnGround(19.4f), probe.OnGround(12)}) {
         for (engine::Control way : {engine::Control::KeyRight, engine::Control::KeyLeft}) {
             for (int period : {30, 15}) {
                 ArenaGame game(GetParam());
@@ -212,7 +212,7 @@ TEST_P(BossFight, TheArenaIsAClosedBoxAndTheViewStaysInIt) {
     auto* camera = engine::Camera::Main(*game.scene);
     ASSERT_NE(camera, nullptr);
     game.engine->RunFrame();
-    for (engine::Vec2 feet : {engine::Vec2{4.6f, 2.05f}, engine::Vec2{19.4f, 2.05f}, engine::Vec2{12, 8}}) {
+    for (engine::Vec2 feet : {game.OnGround(4.6f), game.OnGround(19.4f), engine::Vec2{12, 8}}) {
         game.Put(feet);
         game.Seconds(1.5);
         camera->orthographicSize = 5; // fully zoomed out
