@@ -108,9 +108,10 @@ TEST(BossArena, EffectsDoNotMoveTheDropsOrThePacks) {
 }
 
 // The third arena, in either spelling, is a closed box whose floor, ceiling and sides (and the step
-// and perch inside it) are wall-tagged objects of their own, so the yeti meets each afresh. Left to itself for half a minute (the hero
-// spared), the yeti walks, attacks and hops but never leaves the box: not past its sides, not through
-// its floor, not through its ceiling beyond the physics' give. The supply has somewhere to put packs.
+// and perch inside it) are wall-tagged objects of their own, so the yeti meets each afresh. Left to itself
+// for half a minute (the hero spared), the yeti walks, attacks and hops but never leaves the box: not past
+// its sides, not through its floor, not through its ceiling beyond the physics' give. The supply has
+// somewhere to put packs.
 TEST(BossArena, TheThirdArenaKeepsTheYetiInItsBox) {
     HeadlessGame game("arena3", 7);
     const auto upper = game.engine->SceneNames().Resolve("LevelBoss3");

@@ -385,7 +385,8 @@ TEST_P(BossDemo, WinsAFullFightThatShowsEveryAttackTwice) {
 TEST_P(BossDemo, PressesAtMostFourTimesInAnySecond) {
     constexpr std::int64_t Window = 60; // frames: one second
     constexpr int MostPresses = 4;
-    const auto input = engine::EngineOptions::SourceAssets() / "demos" / (std::string(GetParam().scene) + ".input");
+    const auto input =
+        engine::EngineOptions::SourceAssets() / "demos" / (std::string(GetParam().scene) + ".input");
     const engine::InputScript script = engine::InputScript::Load(input);
     std::vector<std::int64_t> presses;
     for (const auto& e : script.Entries()) {
@@ -405,8 +406,8 @@ TEST_P(BossDemo, PressesAtMostFourTimesInAnySecond) {
             busiestFrom = presses[first];
         }
     }
-    EXPECT_LE(busiest, MostPresses) << GetParam().scene << ": " << busiest << " presses in the second from frame "
-                                    << busiestFrom;
+    EXPECT_LE(busiest, MostPresses) << GetParam().scene << ": " << busiest
+                                    << " presses in the second from frame " << busiestFrom;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arenas, BossDemo, ::testing::ValuesIn(Arenas),
