@@ -14,6 +14,7 @@
 #include "game/level/GameDataController.hpp"
 #include "game/player/BulletController.hpp"
 #include "game/player/ObjectPooler.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cmath>
 
@@ -56,8 +57,6 @@ constexpr engine::Color UndyingBlue{0, 0, 1, 1};
 constexpr engine::Color UndyingYellow{1, 1, 0, 1};
 constexpr int NormalLayer = 9;
 constexpr int HurtLayer = 10;
-constexpr const char* PlayerTag = "Player";
-constexpr const char* BleedTag = "Bleed";
 
 const engine::Quat FacingRight = engine::Quat::Identity();
 const engine::Quat FacingLeft = engine::Quat::AngleAxis(180, {0, 1, 0});
@@ -426,7 +425,7 @@ void PlayerController::Bleed(int direction) {
     if (playerRigid) {
         playerRigid->AddForce({static_cast<float>(direction) * KnockBackForceX, KnockBackForceY});
     }
-    Object().SetTag(BleedTag);
+    Object().SetTag(std::string(GameFacts::HurtHeroTag));
     statePlayer = State::bleed;
     if (gameControl) {
         gameControl->PlayerBleed();
@@ -478,7 +477,7 @@ void PlayerController::PlayerRespawn() {
     if (playerRigid) {
         playerRigid->SetKinematic(false);
     }
-    Object().SetTag(PlayerTag);
+    Object().SetTag(std::string(GameFacts::HeroTag));
     SetAnimatorBool("isBleed", false);
 }
 
@@ -570,7 +569,7 @@ engine::Task PlayerController::ChangeState(State newState) {
         SetAnimatorBool("isBleed", false);
         statePlayer = newState;
         co_await engine::WaitSeconds(ProtectionRest);
-        Object().SetTag(PlayerTag);
+        Object().SetTag(std::string(GameFacts::HeroTag));
         Object().SetLayer(NormalLayer);
     }
     if (statePlayer == State::boot) {
