@@ -186,9 +186,16 @@ void RenderSystem::Draw(const std::vector<Scene*>& scenes) {
     });
     culled = queue.Culled();
 
+    // The sort put the over-screen layers last; they are lifted out and put back after the overlay.
+    const auto overScreen = std::find_if(items.begin(), items.end(), [this](const DrawItem& item) {
+        return item.layer >= layers.FirstOverScreen();
+    });
+    std::vector<DrawItem> lifted(overScreen, items.end());
+    items.erase(overScreen, items.end());
     if (overlayCall) {
         overlayCall(*this);
     }
+    items.insert(items.end(), lifted.begin(), lifted.end());
     if (onDemand) {
         pending = true;
         pendingBackground = background;
