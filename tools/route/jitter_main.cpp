@@ -1,8 +1,10 @@
 // fernhop_jitter: how forgiving a stage's demo is of a person's timing. Plays copies of the demo with
 // every input moved by a random few frames, and each input moved alone, in the deterministic headless
 // game. See README.md, "Level demos by search".
+#include "DemoPolish.hpp"
 #include "Forgiveness.hpp"
 #include "ForgivenessFloors.hpp"
+#include "WorkerPool.hpp"
 
 #include "engine/app/Engine.hpp"
 #include "engine/input/InputScriptError.hpp"
@@ -49,6 +51,10 @@ const char* Usage = R"usage(usage: fernhop_jitter --scene NAME [options] | --all
   --check-floors    exit 1 when a stage or a world falls below the forgiveness floors
   --write-readme F  write each stage's win fraction into the "Forgiving (±3)" column of F's table
   --verbose         with --all, each stage's losses and critical inputs too
+  --polish OUT      with --scene: move each input to the middle of the frames at which it still wins
+                    when moved alone, keep the version that wins most jittered copies (seeds S and S+1)
+                    and write it to OUT; --window W frames tried either way (default 6), --passes P
+                    (default 2)
 )usage";
 
 template <class T> bool ParseNumber(const std::string& text, T& out) {
@@ -391,6 +397,30 @@ bool WriteReadme(const std::filesystem::path& path, const std::vector<route::Sta
     return static_cast<bool>(file);
 }
 
+// Writes the polished demo to `out`; 0 when written, 2 when the demo cannot be polished.
+int PolishStage(const Stage& stage, const route::PolishOptions& options, int jobs, const std::string& out) {
+    auto text = ReadFile(stage.demo);
+    if (!text) {
+        throw std::runtime_error("cannot read " + stage.demo.string());
+    }
+    route::WorkerPool workers(stage.setup, jobs);
+    const route::PolishResult result = route::DemoPolish::Polish(
+        stage.setup, *text, stage.demo.string(), options, workers, [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    std::ofstream file(out, std::ios::binary);
+    file << result.text;
+    if (!file) {
+        std::cerr << "fernhop_jitter: cannot write " << out << "\n";
+        return 2;
+    }
+    std::printf("%s: %d of %d jittered copies win (%d as written), %d inputs moved; written to %s\n",
+                stage.setup.scene.c_str(), result.winsAfter, result.scoringCopies, result.winsBefore,
+                result.inputsMoved, out.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -406,6 +436,8 @@ int main(int argc, char** argv) {
     bool checkFloors = false;
     bool verbose = false;
     std::string readme;
+    std::string polishOut;
+    route::PolishOptions polish;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -457,6 +489,12 @@ int main(int argc, char** argv) {
             ok = ParseNumber(v, options.jobs) && options.jobs > 0 && options.jobs <= 64;
         } else if (a == "--write-readme") {
             readme = v;
+        } else if (a == "--polish") {
+            polishOut = v;
+        } else if (a == "--window") {
+            ok = ParseNumber(v, polish.window) && polish.window > 0 && polish.window <= 60;
+        } else if (a == "--passes") {
+            ok = ParseNumber(v, polish.passes) && polish.passes > 0 && polish.passes <= 20;
         } else {
             std::cerr << "fernhop_jitter: unknown option " << a << "\n" << Usage;
             return 2;
@@ -471,6 +509,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.singleShift = singles.value_or(all ? 0 : DefaultShift);
+    if (!polishOut.empty() && all) {
+        std::cerr << "fernhop_jitter: --polish takes one --scene\n";
+        return 2;
+    }
 
     try {
         std::vector<route::StageReport> reports;
@@ -486,6 +528,12 @@ int main(int argc, char** argv) {
             one.setup.number = number ? *number : LevelNumberOf(one.setup.scene).value_or(0);
             if (one.demo.empty()) {
                 one.demo = engine::EngineOptions::SourceAssets() / "demos" / (one.setup.scene + ".input");
+            }
+            if (!polishOut.empty()) {
+                polish.jitter = options.jitter;
+                polish.copies = options.copies;
+                polish.seed = options.seed;
+                return PolishStage(one, polish, options.jobs, polishOut);
             }
             reports.push_back(MeasureStage(one, options));
             PrintDetails(reports.back());

@@ -186,9 +186,16 @@ void RenderSystem::Draw(const std::vector<Scene*>& scenes) {
     });
     culled = queue.Culled();
 
+    // The sort put the over-screen layers last; they are lifted out and put back after the overlay.
+    const auto overScreen = std::find_if(items.begin(), items.end(), [this](const DrawItem& item) {
+        return item.layer >= layers.FirstOverScreen();
+    });
+    std::vector<DrawItem> lifted(overScreen, items.end());
+    items.erase(overScreen, items.end());
     if (overlayCall) {
         overlayCall(*this);
     }
+    items.insert(items.end(), lifted.begin(), lifted.end());
     if (onDemand) {
         pending = true;
         pendingBackground = background;
@@ -250,14 +257,15 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
 }
 
 void RenderSystem::DrawSpriteScreen(std::string_view name, ScreenRect rect, Color color) {
-    const AtlasSprite* s = atlas ? atlas->FindSprite(name) : nullptr;
+    std::string_view stableName;
+    const AtlasSprite* s = atlas ? atlas->FindSprite(name, stableName) : nullptr;
     if (!s) {
         Warn("sprite:" + std::string(name), "no sprite '" + std::string(name) + "' in the atlas");
         return;
     }
     DrawItem item;
     item.kind = DrawItem::Kind::Sprite;
-    item.sprite = atlas->SpriteName(name);
+    item.sprite = stableName;
     item.source = s->rect;
     item.dest = rect;
     item.color = color;

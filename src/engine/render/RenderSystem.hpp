@@ -120,7 +120,8 @@ public:
     void DrawRectScreen(ScreenRect rect, Color color, bool filled = true);
     Vec2 MeasureText(std::string_view font, std::string_view text, float scale) const;
 
-    // What the last frame drew, in order (world items sorted, then the overlay's). Sprite names point
+    // What the last frame drew, in order (world items sorted, then the overlay's, then the world's
+    // over-screen layers). Sprite names point
     // into the atlas: valid until the atlas is replaced.
     const std::vector<DrawItem>& DrawList() const { return items; }
     std::size_t CulledLastFrame() const { return culled; }

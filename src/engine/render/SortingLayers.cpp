@@ -6,7 +6,7 @@ namespace engine {
 
 SortingLayers::SortingLayers()
     : SortingLayers({"Background", "Far", "Default", "Ground", "Items", "Player", "Enemies", "Foreground",
-                     "Control", "Effects"}) {}
+                     "Control", "Effects", std::string(OverScreen)}) {}
 
 SortingLayers::SortingLayers(std::vector<std::string> layerNames) : names(std::move(layerNames)) {
     auto it = std::find(names.begin(), names.end(), "Default");
@@ -16,6 +16,7 @@ SortingLayers::SortingLayers(std::vector<std::string> layerNames) : names(std::m
         it = names.begin();
     }
     defaultIndex = static_cast<int>(it - names.begin());
+    firstOverScreen = static_cast<int>(std::find(names.begin(), names.end(), OverScreen) - names.begin());
 }
 
 int SortingLayers::Index(std::string_view name) const {

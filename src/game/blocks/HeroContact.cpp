@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SortingLayers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "game/level/GameController.hpp"
 #include "game/rules/GameFacts.hpp"
 
@@ -26,6 +28,11 @@ void HeroContact::TakePickup(engine::GameObject& item, GameController* gameContr
     }
     if (auto* body = item.GetComponent<engine::Rigidbody>()) {
         body->SetEnabled(false);
+    }
+    // On its way to its HUD icon the item passes over the HUD's panel; drawn under it, it would vanish
+    // before it arrives.
+    if (auto* sprite = item.GetComponent<engine::SpriteRenderer>()) {
+        sprite->sortingLayer = std::string(engine::SortingLayers::OverScreen);
     }
 }
 

@@ -17,7 +17,8 @@ public:
     // On the hero's layer or his hurt layer.
     static bool OnHeroLayer(const engine::GameObject& other);
     // What every picked-up coin or ammunition pack does before it counts: the pick-up effect at
-    // its place, its collider a trigger (it no longer stops anything) and its body out of the world.
+    // its place, its collider a trigger (it no longer stops anything), its body out of the world, and
+    // its sprite over the HUD while it flies to its icon.
     static void TakePickup(engine::GameObject& item, GameController* gameControl, engine::Collider* collider);
 };
 

@@ -280,6 +280,26 @@ TEST(DrawList, TextLaysOutGlyphsAndTheOverlayDrawsLast) {
     EXPECT_EQ(list[7].sprite, "tile");
 }
 
+TEST(DrawList, OverScreenLayersDrawAfterTheOverlay) {
+    RenderTestKit kit;
+    kit.Object("camera").AddComponent<Camera>();
+    AddSprite(kit, "flying", std::string(SortingLayers::OverScreen), 0);
+    AddSprite(kit, "effects", "Effects", 5);
+    kit.render.SetOverlay([](RenderSystem& r) { r.DrawRectScreen({0, 0, 100, 100}, Color{0, 0, 0, 1}); });
+    kit.Draw();
+    const auto& list = kit.render.DrawList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(kit.scene->FindById(list[0].objectId)->Name(), "effects");
+    EXPECT_TRUE(list[1].screenSpace) << "the overlay covers the world's layers";
+    EXPECT_EQ(kit.scene->FindById(list[2].objectId)->Name(), "flying")
+        << "and is covered by the over-screen one";
+
+    // A list without the layer draws nothing over the overlay: an unknown name sorts as Default.
+    kit.render.SetSortingLayers({"Default", "Effects"});
+    kit.Draw();
+    EXPECT_TRUE(kit.render.DrawList().back().screenSpace);
+}
+
 TEST(DrawList, ParallaxCoversTheViewAndShiftsWithTheCamera) {
     RenderTestKit kit;
     GameObject& cam = kit.Object("camera");

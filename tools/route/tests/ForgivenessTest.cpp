@@ -1,7 +1,9 @@
 #include "Forgiveness.hpp"
 #include "DemoJitter.hpp"
+#include "DemoPolish.hpp"
 #include "ForgivenessFloors.hpp"
 #include "Playthrough.hpp"
+#include "WorkerPool.hpp"
 
 #include "engine/input/InputScriptError.hpp"
 
@@ -221,5 +223,56 @@ INSTANTIATE_TEST_SUITE_P(
         FloorCase{"ASmallWobbleHolds", {{1, 0.9}, {2, 0.85}, {3, 0.88}, {4, 0.9}}, {}},
         FloorCase{"ARisingCurve", {{1, 0.8}, {2, 0.8}, {3, 0.9}, {4, 1.0}}, {"world 1: its later levels"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+struct WindowCase {
+    const char* name;
+    std::vector<bool> wins; // shifts -3..+3
+    int middle;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PolishWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(PolishWindow, IsTheMiddleOfTheWinningRunAroundTheWrittenFrame) {
+    EXPECT_EQ(route::DemoPolish::MiddleOfWindow(GetParam().wins, 3), GetParam().middle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PolishWindow,
+    ::testing::Values(WindowCase{"OnItsLeftEdge", {false, false, false, true, true, true, true}, 1},
+                      WindowCase{"OnItsRightEdge", {true, true, true, true, false, false, false}, -1},
+                      WindowCase{"Centred", {false, true, true, true, true, true, false}, 0},
+                      WindowCase{"OneFrameWide", {true, true, false, true, false, true, true}, 0},
+                      // Wins beyond a loss are another window: a press cannot jump over the loss.
+                      WindowCase{
+                          "ALaterWindowIsNotJoined", {false, false, false, true, false, true, true}, 0},
+                      WindowCase{"WinsEverywhere", {true, true, true, true, true, true, true}, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(DemoPolish, MovesAPressOffTheEdgeOfItsWindowAndNeverScoresWorse) {
+    const route::LevelSetup setup = Fixture();
+    route::WorkerPool workers(setup, 2);
+    route::Playthrough level(setup);
+    // The first jump on the first frame that clears the pit: a person's early press falls.
+    const std::string demo =
+        Head + "level " + level.LevelHash() +
+        "\n0 key.right down\n45 key.up down\n49 key.up up\n150 key.up down\n154 key.up up\n";
+    route::PolishOptions options;
+    options.copies = 10;
+    const route::PolishResult r = route::DemoPolish::Polish(setup, demo, "fixture", options, workers);
+    EXPECT_GE(r.winsAfter, r.winsBefore);
+    EXPECT_LT(r.winsBefore, r.scoringCopies);
+    EXPECT_GT(r.winsAfter, r.winsBefore) << "a later jump leaves room either way";
+    route::DemoJitter polished(r.text, "polished");
+    ASSERT_EQ(polished.Units().size(), 3u);
+    EXPECT_GT(polished.Units()[1].frame, 45);
+    EXPECT_EQ(r.text.rfind(Head + "level " + level.LevelHash() + "\n", 0), 0u) << "the header stays";
+
+    const std::string losing = Head + "level " + level.LevelHash() + "\n0 key.right down\n";
+    EXPECT_THROW(route::DemoPolish::Polish(setup, losing, "fixture", options, workers), std::runtime_error);
+}
 
 } // namespace
