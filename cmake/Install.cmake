@@ -48,7 +48,7 @@ else()
   install(FILES ${PROJECT_BINARY_DIR}/assets/atlas.json DESTINATION ${fernhop_share}/built)
 endif()
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/audio/ DESTINATION ${fernhop_share}/built/audio
-        FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg" PATTERN "clips.json"
+        FILES_MATCHING PATTERN "*.wav" PATTERN "*.oga" PATTERN "*.ogg" PATTERN "clips.json"
         PATTERN "CMakeFiles" EXCLUDE)
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${FERNHOP_APP_ID}.desktop

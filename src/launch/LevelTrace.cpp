@@ -9,6 +9,9 @@
 #include "engine/services/Services.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "game/bosses/Boss1.hpp"
+#include "game/bosses/Boss2.hpp"
+#include "game/bosses/Boss3.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/menus/LevelManager.hpp"
@@ -52,6 +55,27 @@ std::string_view OverlayName(engine::ServiceOverlays::Modal modal) {
 }
 
 } // namespace
+
+// The arena's boss: where it is, the hits it still needs and, for the third, its phase.
+nlohmann::json LevelTrace::Boss(engine::Scene& scene) {
+    using nlohmann::json;
+    auto at = [](const engine::Component& c, int blood) {
+        const engine::Vec3 p = c.GetTransform().Position();
+        return json{{"x", p.x}, {"y", p.y}, {"blood", blood}};
+    };
+    if (const Boss1* b = scene.FindObjectOfType<Boss1>()) {
+        return at(*b, b->blood);
+    }
+    if (const Boss2* b = scene.FindObjectOfType<Boss2>()) {
+        return at(*b, b->blood);
+    }
+    if (const Boss3* b = scene.FindObjectOfType<Boss3>()) {
+        json line = at(*b, b->blood);
+        line["special"] = b->isSpecial || b->isStartSpecial;
+        return line;
+    }
+    return nullptr;
+}
 
 // The front end's open panels: the map with its world and play menu, the shop, the settings, the
 // leaderboard screen, the update prompt and any service screen over the game, with its focus.
@@ -135,6 +159,22 @@ std::string LevelTrace::Line(engine::Engine& engine) {
         }
     }
     line["menus"] = menus;
+    if (scene) {
+        line["boss"] = Boss(*scene);
+        json others = json::array();
+        // What a fight puts out at run time (drops, minions, bees, packs, shots) and the arena's
+        // hives, so a boss demo can be checked against where its dangers were.
+        for (const auto& o : scene->Objects()) {
+            const std::string& name = o->Name();
+            if (o->Removed() || !o->ActiveInHierarchy() || name.starts_with("Coin") ||
+                !(name.ends_with("(Clone)") || name.starts_with("Hive"))) {
+                continue;
+            }
+            const engine::Vec3 p = o->GetTransform().Position();
+            others.push_back({{"name", name}, {"x", p.x}, {"y", p.y}});
+        }
+        line["others"] = others;
+    }
     line["panels"] = Panels(engine, scene);
     const engine::UiButton* focused = engine.Ui() != nullptr ? engine.Ui()->Focus().Focused() : nullptr;
     const bool focusShown = engine.Ui() != nullptr && engine.Ui()->Focus().Shown();

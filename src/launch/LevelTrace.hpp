@@ -32,6 +32,7 @@ public:
 
 private:
     static nlohmann::json Panels(engine::Engine& engine, engine::Scene* scene);
+    static nlohmann::json Boss(engine::Scene& scene);
 
     std::FILE* out = nullptr;
 };

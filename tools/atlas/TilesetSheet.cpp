@@ -60,6 +60,19 @@ TilesetSheet::Output TilesetSheet::Build(const ResolvedArt& art, const Options& 
         }
     }
 
+    // The tileset's own properties (the pit's sprite, say) are kept; a sprite one of them names is
+    // drawn by the game in its own way and is no tile to place.
+    nlohmann::ordered_json tilesetProperties = nlohmann::ordered_json::array();
+    std::set<std::string> named;
+    if (previous.is_object() && previous.contains("properties") && previous["properties"].is_array()) {
+        for (const auto& property : previous["properties"]) {
+            tilesetProperties.push_back(nlohmann::ordered_json::parse(property.dump()));
+            if (property.is_object() && property.contains("value") && property["value"].is_string()) {
+                named.insert(property["value"].get<std::string>());
+            }
+        }
+    }
+
     std::vector<std::string> order;
     std::set<std::string> placed;
     if (previous.is_object() && previous.contains("tiles") && previous["tiles"].is_array()) {
@@ -85,7 +98,7 @@ TilesetSheet::Output TilesetSheet::Build(const ResolvedArt& art, const Options& 
         }
     }
     for (const auto& name : nameOrder) {
-        if (placed.insert(name).second) {
+        if (!named.count(name) && placed.insert(name).second) {
             order.push_back(name);
         }
     }
@@ -116,6 +129,9 @@ TilesetSheet::Output TilesetSheet::Build(const ResolvedArt& art, const Options& 
     ts["imagewidth"] = output.image.Width();
     ts["margin"] = 0;
     ts["name"] = options.name;
+    if (!tilesetProperties.empty()) {
+        ts["properties"] = std::move(tilesetProperties);
+    }
     ts["spacing"] = 0;
     ts["tilecount"] = count;
     ts["tiledversion"] = tiledVersion;

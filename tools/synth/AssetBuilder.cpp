@@ -7,7 +7,6 @@
 #include "PatchRenderer.hpp"
 #include "SongRenderer.hpp"
 #include "SourceParser.hpp"
-#include "WavWriter.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,17 +70,20 @@ void AssetBuilder::CheckTable(const ClipLibrary& library, int requiredClips) {
 }
 
 void AssetBuilder::Emit(const std::string& name, std::vector<double>& samples, ClipEntry entry, bool loops,
-                        bool compressed, std::vector<ClipEntry>& entries) {
+                        bool streamed, std::vector<ClipEntry>& entries) {
     int rate = options.sampleRate;
     entry.name = name;
-    entry.file = name + (compressed ? ".ogg" : ".wav");
+    // Both kinds are Ogg Vorbis: a song streams as it plays (.ogg), an effect is decoded whole at load
+    // (.oga), so it starts without delay, and its file is a tenth of a WAV's.
+    entry.file = name + (streamed ? ".ogg" : ".oga");
     entry.seconds = static_cast<double>(samples.size()) / rate;
     const std::string path = (std::filesystem::path(options.outputDir) / entry.file).string();
     std::vector<double> heard;
     // A file of the other kind left by an older build would stand beside the one in the catalogue.
-    std::filesystem::remove(std::filesystem::path(options.outputDir) /
-                            (name + (compressed ? ".wav" : ".ogg")));
-    if (compressed) {
+    for (const char* other : {".wav", streamed ? ".oga" : ".ogg"}) {
+        std::filesystem::remove(std::filesystem::path(options.outputDir) / (name + other));
+    }
+    {
         OggWriter::Write(path, samples, rate);
         // The loop is checked on what the player will hear: the decoded file must keep the length
         // exactly, or every round of the loop would drift.
@@ -92,10 +94,8 @@ void AssetBuilder::Emit(const std::string& name, std::vector<double>& samples, C
                                      std::to_string(decodedRate) + " Hz instead of " +
                                      std::to_string(samples.size()) + " at " + std::to_string(rate));
         }
-    } else {
-        WavWriter::Write(path, samples, rate);
     }
-    const std::vector<double>& looped = compressed ? heard : samples;
+    const std::vector<double>& looped = heard;
 
     double peakDb = Loudness::ToDb(Loudness::Peak(samples));
     double loudDb = Loudness::ToDb(Loudness::LoudestWindowRms(samples, rate));

@@ -27,9 +27,9 @@ public:
     static void CheckTable(const ClipLibrary& library, int requiredClips);
 
 private:
-    // Effects are written as WAV, songs (`compressed`) as Ogg Vorbis.
+    // Every clip is written as Ogg Vorbis: songs (`streamed`) to stream, effects to decode whole.
     void Emit(const std::string& name, std::vector<double>& samples, ClipEntry entry, bool loops,
-              bool compressed, std::vector<ClipEntry>& entries);
+              bool streamed, std::vector<ClipEntry>& entries);
 
     Options options;
     std::ostream& report;

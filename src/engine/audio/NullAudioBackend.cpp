@@ -12,8 +12,10 @@
 namespace engine {
 
 int NullAudioBackend::Load(const std::string& path, std::string& error) {
-    // Compressed music is streamed by the device, which reads its headers at load: so do we.
-    if (std::filesystem::path(path).extension() == ".ogg") {
+    // Compressed music is streamed by the device, which reads its headers at load: so do we. An Ogg
+    // effect (.oga) is decoded whole by the device; its length is the stream's, read the same way.
+    if (const std::filesystem::path extension = std::filesystem::path(path).extension();
+        extension == ".ogg" || extension == ".oga") {
         std::optional<double> seconds = OggLength::Read(path, error);
         if (!seconds) {
             return -1;

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
-struct evp_md_ctx_st;
-
 namespace engine {
 
-// SHA-256 (OpenSSL's digest), so a demo can tell whether it was recorded against this version of
-// its level file.
+// SHA-256 (FIPS 180-4), so a demo can tell whether it was recorded against this version of its level
+// file. Our own few lines rather than a crypto library: that library's loading and start-up cost a
+// short headless run more than hashing its level does.
 class Sha256 {
 public:
     // Lower-case hex of the digest.
@@ -19,9 +19,6 @@ public:
     static std::string HexOfFile(const std::filesystem::path& path);
 
     Sha256();
-    ~Sha256();
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
 
     void Update(std::string_view data);
     // Ends the message; the object starts over afterwards.
@@ -29,11 +26,12 @@ public:
 
 private:
     void Reset();
+    void Block(const unsigned char* block);
 
-    struct FreeContext {
-        void operator()(evp_md_ctx_st* context) const;
-    };
-    std::unique_ptr<evp_md_ctx_st, FreeContext> context;
+    std::array<std::uint32_t, 8> state{};
+    std::array<unsigned char, 64> pending{};
+    std::size_t pendingBytes = 0;
+    std::uint64_t totalBytes = 0;
 };
 
 } // namespace engine

@@ -34,8 +34,13 @@ SDL_Color ToSdl(Color c) {
 
 // One row of BlendFill, written so the compiler turns it into vector code: plain arithmetic on
 // independent pixels, x / 255 (for x up to 255 * 255 in each 16-bit lane) as (x + 1 + (x >> 8)) >> 8.
+// On x86-64 a second copy built for AVX2 (eight pixels a step instead of four) is picked at start
+// where the processor has it; the arithmetic is integer, so both give the same bytes.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))
+#endif
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
 #endif
 void BlendRow(std::uint32_t* row, int count, std::uint32_t inva, std::uint32_t addLow, std::uint32_t addHigh) {
     for (int x = 0; x < count; ++x) {

@@ -147,6 +147,24 @@ ProgressDatabase::Opened ProgressDatabase::Open(const std::filesystem::path& fil
         }
     }
 
+    // A file made just now holds nothing a power cut could lose, so switching it to the log and
+    // creating the table wait for no disk (six syncs, tens of milliseconds on a slow disk); a torn
+    // result fails the checks above next time and is started again. The first Flush makes it durable.
+    bool brandNew = false;
+    if (!tableExists) {
+        Statement pages = Prepare(raw, "PRAGMA page_count", code);
+        if (code != SQLITE_OK || sqlite3_step(pages.get()) != SQLITE_ROW) {
+            return fail(code == SQLITE_OK ? sqlite3_errcode(raw) : code, false, "reading the size");
+        }
+        brandNew = sqlite3_column_int64(pages.get(), 0) == 0;
+    }
+    if (brandNew) {
+        code = sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            return fail(code, false, "synchronous mode");
+        }
+    }
+
     {
         // A committed transaction sits in the log file's OS buffers before the commit returns, so a
         // killed process loses nothing; only a power cut can drop the last commits before a Flush.
@@ -163,10 +181,6 @@ ProgressDatabase::Opened ProgressDatabase::Open(const std::filesystem::path& fil
             result.warnings.push_back("journal mode is '" + mode +
                                       "' instead of 'wal'; writes will be slower");
         }
-    }
-    code = sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) {
-        return fail(code, false, "synchronous mode");
     }
     sqlite3_wal_autocheckpoint(raw, LogPages);
     const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(LogPages * 4096);
@@ -186,6 +200,10 @@ ProgressDatabase::Opened ProgressDatabase::Open(const std::filesystem::path& fil
         }
     }
 
+    code = sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        return fail(code, false, "synchronous mode");
+    }
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     result.status = Status::Ready;
     result.database = std::move(database);

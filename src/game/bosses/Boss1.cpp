@@ -270,7 +270,7 @@ void Boss1::OnCollisionEnter(const engine::Contact& contact) {
 
 void Boss1::HurtHero(const engine::Contact& contact) {
     // A dead boss hurts nobody: the hero must not lose his last heart during the victory.
-    if (isDie || playerControl == nullptr || !EnemyContact::IsHero(contact)) {
+    if (isDie || playerControl == nullptr || !EnemyContact::IsHittableHero(contact)) {
         return;
     }
     EnemyContact::StopToucher(contact);

@@ -58,7 +58,7 @@ void Boss2::OnCollisionEnter(const engine::Contact& contact) {
 
 void Boss2::HurtHero(const engine::Contact& contact) {
     // A dead boss hurts nobody: the hero must not lose his last heart during the victory.
-    if (isDie || player == nullptr || !EnemyContact::IsHero(contact)) {
+    if (isDie || player == nullptr || !EnemyContact::IsHittableHero(contact)) {
         return;
     }
     EnemyContact::HurtHero(contact, *player, EnemyOrientation::KnockBackDirection(GetTransform()));

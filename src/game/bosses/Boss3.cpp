@@ -150,7 +150,7 @@ void Boss3::OnCollisionEnter(const engine::Contact& contact) {
 
 void Boss3::HurtHero(const engine::Contact& contact) {
     // A dead boss hurts nobody: its collider turns to a trigger as it falls through the hero.
-    if (isDie || player == nullptr || !EnemyContact::IsHero(contact)) {
+    if (isDie || player == nullptr || !EnemyContact::IsHittableHero(contact)) {
         return;
     }
     EnemyContact::HurtHero(contact, *player, EnemyOrientation::KnockBackDirection(GetTransform()));

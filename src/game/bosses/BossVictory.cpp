@@ -7,6 +7,7 @@
 #include "game/blocks/CoinItemController.hpp"
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
@@ -32,7 +33,7 @@ engine::Task BossVictory::Run(engine::Component& boss, engine::GameObject* const
         if (i % FlyingCoinEvery == 0 && coinBox != nullptr && !coinItem.Empty()) {
             if (engine::GameObject* coin = boss.Instantiate(coinItem, coinBox->GetTransform().Position())) {
                 if (auto* picture = coin->GetComponent<engine::SpriteRenderer>()) {
-                    picture->sortingLayer = "Control";
+                    picture->sortingLayer = GameFacts::ControlSortingLayer;
                     picture->orderInLayer = FlyingCoinOrder;
                 }
                 if (auto* item = coin->GetComponent<CoinItemController>()) {

@@ -42,7 +42,7 @@ void ActiveAmazingMonster::Remember() {
 
 void ActiveAmazingMonster::OnTriggerEnter(const engine::Contact& contact) {
     Remember(); // a contact in the very first physics step can come before Start
-    if (monsterId == 0 || !EnemyContact::IsHero(contact)) {
+    if (monsterId == 0 || !EnemyContact::IsHittableHero(contact)) {
         return;
     }
     engine::GameObject* monster = GetScene().FindById(monsterId);

@@ -54,7 +54,7 @@ void AmazingMonster::OnTriggerEnter(const engine::Contact& contact) {
     if (!player) {
         player = EnemyContact::FindHero(Object());
     }
-    if (!player || !EnemyContact::IsHero(contact)) {
+    if (!player || !EnemyContact::IsHittableHero(contact)) {
         return;
     }
     if (player->IsUnDying()) {

@@ -81,7 +81,7 @@ void BallMonsterController::Update() {
 }
 
 void BallMonsterController::OnTriggerEnter(const engine::Contact& contact) {
-    if (EnemyContact::IsHero(contact) && player != nullptr) {
+    if (EnemyContact::IsHittableHero(contact) && player != nullptr) {
         player->Bleed(1);
     }
     EnemyContact::ShotHit(contact, gameControl, GetTransform(), [this] { Die(); });

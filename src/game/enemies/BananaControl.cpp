@@ -24,7 +24,7 @@ void BananaControl::OnCollisionEnter(const engine::Contact& contact) {
         }
         Remove(Object(), SpentRemoval);
     }
-    if (EnemyContact::IsHero(contact) && isActive && player != nullptr) {
+    if (EnemyContact::IsHittableHero(contact) && isActive && player != nullptr) {
         player->Bleed(1);
         Remove(Object());
     }

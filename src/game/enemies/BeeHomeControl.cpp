@@ -111,7 +111,7 @@ void BeeHomeControl::OnTriggerEnter(const engine::Contact& contact) {
         Die();
         EnemyContact::BulletImpact(gameControl, GetTransform());
     }
-    if (EnemyContact::IsHero(contact) && player != nullptr) {
+    if (EnemyContact::IsHittableHero(contact) && player != nullptr) {
         player->Bleed(1);
     }
 }
@@ -120,7 +120,7 @@ void BeeHomeControl::OnCollisionEnter(const engine::Contact& contact) {
     if (isInBoss && EnemyContact::IsTagged(contact, "wall")) {
         StartSequence(ChangeColor());
     }
-    if (EnemyContact::IsHero(contact) && player != nullptr) {
+    if (EnemyContact::IsHittableHero(contact) && player != nullptr) {
         player->Bleed(1);
     }
 }

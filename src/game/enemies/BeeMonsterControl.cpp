@@ -74,7 +74,7 @@ void BeeMonsterControl::OnTriggerEnter(const engine::Contact& contact) {
         player = EnemyContact::FindHero(Object());
     }
     EnemyContact::ShotHit(contact, gameControl, GetTransform(), [this] { Die(); });
-    if (EnemyContact::IsHero(contact) && player != nullptr) {
+    if (EnemyContact::IsHittableHero(contact) && player != nullptr) {
         player->Bleed(1);
     }
 }

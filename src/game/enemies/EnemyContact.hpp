@@ -22,7 +22,11 @@ class PlayerController;
 class EnemyContact {
 public:
     static bool IsTagged(const engine::Contact& contact, std::string_view tag);
-    static bool IsHero(const engine::Contact& contact) { return IsTagged(contact, GameFacts::HeroTag); }
+    // Only the hero who can be hurt: while hurt ("Bleed") he passes enemies by, though he still takes
+    // pickups (HeroContact::IsHero counts him then).
+    static bool IsHittableHero(const engine::Contact& contact) {
+        return IsTagged(contact, GameFacts::HeroTag);
+    }
     static bool IsBullet(const engine::Contact& contact) { return IsTagged(contact, GameFacts::ShotTag); }
     static bool IsHuc(const engine::Contact& contact) { return IsTagged(contact, GameFacts::KillerTag); }
 
@@ -78,7 +82,7 @@ public:
     // The walking enemies' solid contact: the hero gets `touchHero`, a "Huc" kills.
     template <class DieAction, class TouchAction>
     static void CollisionEnter(const engine::Contact& contact, DieAction&& die, TouchAction&& touchHero) {
-        if (IsHero(contact)) {
+        if (IsHittableHero(contact)) {
             touchHero(contact);
         }
         if (IsHuc(contact)) {
@@ -96,7 +100,7 @@ public:
         if (IsHuc(contact)) {
             die();
         }
-        if (IsHero(contact) && !isDead) {
+        if (IsHittableHero(contact) && !isDead) {
             touchHero(contact);
         }
     }
@@ -107,7 +111,7 @@ public:
     template <class DieAction>
     static void TriggerTouch(const engine::Contact& contact, PlayerController* hero,
                              GameController* gameControl, const engine::Transform& where, DieAction&& die) {
-        if (IsHero(contact) && hero != nullptr) {
+        if (IsHittableHero(contact) && hero != nullptr) {
             if (IsUnDying(*hero)) {
                 die();
             } else {

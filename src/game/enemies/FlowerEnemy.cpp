@@ -40,7 +40,7 @@ void FlowerEnemy::Update() {
 }
 
 void FlowerEnemy::OnCollisionEnter(const engine::Contact& contact) {
-    if (!EnemyContact::IsHero(contact) || player == nullptr) {
+    if (!EnemyContact::IsHittableHero(contact) || player == nullptr) {
         return;
     }
     if (myAnimator != nullptr) {

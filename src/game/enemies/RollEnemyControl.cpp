@@ -181,7 +181,7 @@ void RollEnemyControl::OnCollisionEnter(const engine::Contact& contact) {
         EnemyOrientation::HalfTurn(GetTransform());
         direction = -direction;
     }
-    if (EnemyContact::IsHero(contact) && !isDie) {
+    if (EnemyContact::IsHittableHero(contact) && !isDie) {
         EnemyContact::TouchHero(contact, player, EnemyOrientation::KnockBackDirection(GetTransform()),
                                 [this] { Die(); });
     }

@@ -11,6 +11,7 @@
 #include "game/enemies/EnemyPlacement.hpp"
 #include "game/enemies/StompProbe.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 #include "game/rules/PlacementRules.hpp"
 
 #include <limits>
@@ -21,7 +22,7 @@ namespace {
 constexpr float Speed = 5;        // units per second, up and down
 constexpr double Rest = 1;        // s at each end
 constexpr float DeathGravity = 5; // gravity scale of the fall
-constexpr const char* ThreadLayer = "Control";
+constexpr const char* ThreadLayer = GameFacts::ControlSortingLayer;
 } // namespace
 
 void SpiderMonsterController::Fields(engine::FieldVisitor& v) {
@@ -100,7 +101,7 @@ void SpiderMonsterController::OnCollisionEnter(const engine::Contact& contact) {
     if (!player) {
         player = EnemyContact::FindHero(Object());
     }
-    if (EnemyContact::IsHero(contact)) {
+    if (EnemyContact::IsHittableHero(contact)) {
         EnemyContact::TouchHero(contact, player, 1, [this] { Die(); });
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/store/ProgressStore.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
@@ -79,7 +80,7 @@ void AudioController::Start() {
             listAudioClip[static_cast<std::size_t>(entry.index)] = entry.name;
         }
     }
-    mute = Context().store != nullptr ? Context().store->GetInt("Mute", 0) : 0;
+    mute = Context().store != nullptr ? Context().store->GetInt(GameFacts::MuteKey, 0) : 0;
     isMute = mute == 1;
     if (music != nullptr) {
         music->SetMute(isMute);
@@ -112,7 +113,7 @@ void AudioController::Mute(bool isMuteSet) {
     isMute = isMuteSet;
     mute = isMuteSet ? 1 : 0;
     if (Context().store != nullptr) {
-        Context().store->SetInt("Mute", mute);
+        Context().store->SetInt(GameFacts::MuteKey, mute);
     }
 }
 

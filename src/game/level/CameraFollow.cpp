@@ -3,6 +3,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/level/LevelHero.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ void CameraFollow::Start() {
         maxX += NarrowScreenWidening;
         minX -= NarrowScreenWidening;
     }
-    player = GetScene().FindWithTag("Player");
+    player = GetScene().FindWithTag(GameFacts::HeroTag);
     playerControl = GetScene().FindObjectOfType<LevelHero>();
     if (minY == 0) {
         minY = DefaultFloor;

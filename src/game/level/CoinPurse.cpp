@@ -1,26 +1,23 @@
 #include "game/level/CoinPurse.hpp"
 
 #include "engine/store/ProgressStore.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <algorithm>
 
 namespace game {
-
-namespace {
-constexpr const char* CoinKey = "Coin";
-}
 
 int CoinPurse::Clamp(std::int64_t total) {
     return static_cast<int>(std::clamp<std::int64_t>(total, 0, MaxCoins));
 }
 
 int CoinPurse::Coins(const engine::ProgressStore& store) {
-    return Clamp(store.GetInt(CoinKey, 0));
+    return Clamp(store.GetInt(GameFacts::CoinKey, 0));
 }
 
 int CoinPurse::Add(engine::ProgressStore& store, std::int64_t amount) {
     const int total = Clamp(static_cast<std::int64_t>(Coins(store)) + amount);
-    store.SetInt(CoinKey, total);
+    store.SetInt(GameFacts::CoinKey, total);
     return total;
 }
 

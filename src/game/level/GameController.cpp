@@ -17,6 +17,7 @@
 #include "game/level/LevelHero.hpp"
 #include "game/level/LevelScores.hpp"
 #include "game/level/LoadingScreen.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cstdint>
 #include <string>
@@ -136,8 +137,8 @@ void GameController::Start() {
     }
 
     engine::ProgressStore& store = *Context().store;
-    currentLevel = store.GetInt("CurrentLevel", 1);
-    world = "World " + std::to_string(store.GetInt("World", 1));
+    currentLevel = store.GetInt(GameFacts::CurrentLevelKey, 1);
+    world = "World " + std::to_string(store.GetInt(GameFacts::WorldKey, 1));
     Context().log.Debug(world);
 
     loadingScreen = GetScene().FindObjectOfType<LoadingScreen>(true);
@@ -161,7 +162,7 @@ void GameController::OnCollisionEnter(const engine::Contact& contact) {
     if (RemoveFallenCopy(other)) {
         return;
     }
-    if (!other || !(other->CompareTag("Player") || other->CompareTag("Bleed"))) {
+    if (!other || !(other->CompareTag(GameFacts::HeroTag) || other->CompareTag(GameFacts::HurtHeroTag))) {
         return;
     }
     if (auto* body = other->GetComponentInParent<engine::Rigidbody>()) {
@@ -184,7 +185,7 @@ void GameController::OnTriggerEnter(const engine::Contact& contact) {
         return;
     }
     engine::GameObject* other = contact.other;
-    if (!other || !(other->CompareTag("Player") || other->CompareTag("Bleed"))) {
+    if (!other || !(other->CompareTag(GameFacts::HeroTag) || other->CompareTag(GameFacts::HurtHeroTag))) {
         return;
     }
     if (!isGameOver) {
@@ -198,8 +199,9 @@ bool GameController::RemoveFallenCopy(engine::GameObject* other) {
     // otherwise lie on the kill zone for ever. Dying enemies fall through it as triggers and keep
     // their own removal. Objects placed in the scene stay: others may hold them
     // (a boss's beehives), and the hero's pooled shots go back to their pool instead.
-    if (other == nullptr || other->CompareTag("Player") || other->CompareTag("Bleed") ||
-        other->CompareTag("Bullet") || !other->Name().ends_with("(Clone)")) {
+    if (other == nullptr || other->CompareTag(GameFacts::HeroTag) ||
+        other->CompareTag(GameFacts::HurtHeroTag) || other->CompareTag(GameFacts::ShotTag) ||
+        !other->Name().ends_with("(Clone)")) {
         return false;
     }
     Remove(*other);
@@ -318,7 +320,7 @@ void GameController::WatchVideo() {
     Context().log.Debug("j");
     // A free-coins video left unanswered on the map would otherwise pay this video out as coins
     // instead of bringing the hero back.
-    Context().store->SetInt("InviteAds", 0);
+    Context().store->SetInt(GameFacts::InviteAdsKey, 0);
     if (auto* ads = LevelAdverts::Instance()) {
         isWatchingVideo = isContinue;
         ads->ShowRewardBasedVideo();
@@ -410,7 +412,7 @@ engine::Task GameController::ScaleObject(engine::GameObject* obj) {
 
 void GameController::CheckAds() {
     engine::ProgressStore& store = *Context().store;
-    int count = store.GetInt("TurnShowAds", 0) + 1;
+    int count = store.GetInt(GameFacts::TurnShowAdsKey, 0) + 1;
     if (count == showInterstitialInterval) {
         if (auto* ads = LevelAdverts::Instance()) {
             ads->ShowInterstitial();
@@ -418,7 +420,7 @@ void GameController::CheckAds() {
         count = 0;
     }
     turnAds = count;
-    store.SetInt("TurnShowAds", count);
+    store.SetInt(GameFacts::TurnShowAdsKey, count);
 }
 
 std::string GameController::ReplaySceneName(int level) {
@@ -453,7 +455,7 @@ GameController::NextStep GameController::NextLevelStep(int level) {
 
 void GameController::Replay() {
     engine::ProgressStore& store = *Context().store;
-    store.SetInt("Bullet", StartBullets);
+    store.SetInt(GameFacts::BulletKey, StartBullets);
     CheckAds();
     if (auto* audio = Audio()) {
         audio->ButtonClick();
@@ -491,10 +493,10 @@ void GameController::NextLevel() {
 
     engine::ProgressStore& store = *Context().store;
     const NextStep next = NextLevelStep(currentLevel);
-    store.SetInt("CurrentLevel", next.level);
+    store.SetInt(GameFacts::CurrentLevelKey, next.level);
     if (currentLevel < 0 && next.scene != "LevelManager") {
         // The next world's levels are labelled and credited as if chosen on that world's map.
-        store.SetInt("World", -currentLevel + 1);
+        store.SetInt(GameFacts::WorldKey, -currentLevel + 1);
     }
     if (next.scene == "LevelManager") {
         if (auto* audio = Audio()) {
@@ -502,7 +504,7 @@ void GameController::NextLevel() {
         }
     }
     LoadScene(next.scene);
-    store.SetInt("Bullet", StartBullets);
+    store.SetInt(GameFacts::BulletKey, StartBullets);
 }
 
 void GameController::WinGame() {
@@ -512,7 +514,7 @@ void GameController::WinGame() {
         SetShown(continueMenu, false);
     }
     if (player) {
-        player->Object().SetTag("Bleed");
+        player->Object().SetTag(std::string(GameFacts::HurtHeroTag));
         if (player->Body()) {
             player->Body()->SetVelocity({0, 0});
             player->Body()->SetKinematic(true);
@@ -526,7 +528,7 @@ void GameController::WinGame() {
     }
     GameDataController* data = GameDataController::Instance(GetScene());
     data->SaveStar(currentLevel);
-    Context().store->SetInt("Level" + std::to_string(currentLevel + 1), 1);
+    Context().store->SetInt(GameFacts::LevelKey(currentLevel + 1), 1);
 
     SetShown(winGameMenu, true);
     // A boss pays coins, not stars: its victory shows no empty star frames.
@@ -592,7 +594,7 @@ void GameController::ShowStarObject(engine::GameObject* star) {
 }
 
 void GameController::SetLevelName(engine::UiText* levelText) {
-    world = "World " + std::to_string(Context().store->GetInt("World", 1));
+    world = "World " + std::to_string(Context().store->GetInt(GameFacts::WorldKey, 1));
     if (levelText) {
         levelText->text = currentLevel < 0 ? "BOSS" : world + "-" + std::to_string(currentLevel);
     }

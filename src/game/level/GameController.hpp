@@ -27,40 +27,57 @@ public:
     static GameController* instance;
     static GameController* Instance(engine::Scene& scene);
 
+    // The fields below are named as the level scenes set them; grouped by what they are for.
+
+    // Which level this is: its number ("CurrentLevel"; negative for a boss) and its world's caption.
     int currentLevel = 1;
     std::string world;
-    engine::ParticleSystem* bulletGun = nullptr;
-    engine::ParticleSystem* coinSelected = nullptr;
-    engine::ParticleSystem* starwin1 = nullptr;
-    engine::ParticleSystem* starwin2 = nullptr;
-    engine::ParticleSystem* heartCollected = nullptr;
+
+    // The hero and the checkpoint he comes back to.
     LevelHero* player = nullptr;
     engine::GameObject* currentCheckpoint = nullptr;
+    engine::GameObject* ramie = nullptr; // an object a respawn puts back a unit left of the checkpoint
+
+    // Effects played where something happens: a shot, a coin, a heart, the victory's stars.
+    engine::ParticleSystem* bulletGun = nullptr;
+    engine::ParticleSystem* coinSelected = nullptr;
+    engine::ParticleSystem* heartCollected = nullptr;
+    engine::ParticleSystem* starwin1 = nullptr;
+    engine::ParticleSystem* starwin2 = nullptr;
+
+    // The HUD's hearts and the victory menu's stars.
     engine::GameObject* blood1 = nullptr;
     engine::GameObject* blood2 = nullptr;
     engine::GameObject* blood3 = nullptr;
     engine::GameObject* star1 = nullptr;
     engine::GameObject* star2 = nullptr;
     engine::GameObject* star3 = nullptr;
-    engine::GameObject* buttonsWin = nullptr;
-    engine::GameObject* buttonContinue = nullptr;
+
+    // The menus over the level, their buttons and captions.
     engine::GameObject* pauseMenu = nullptr;
     engine::GameObject* gameOverMenu = nullptr;
     engine::GameObject* winGameMenu = nullptr;
+    engine::GameObject* buttonsWin = nullptr;
     engine::GameObject* continueMenu = nullptr;
-    engine::GameObject* ramie = nullptr;
+    engine::GameObject* buttonContinue = nullptr;
     engine::UiText* levelInWingame = nullptr;
     engine::UiText* levelInGameOver = nullptr;
-    engine::UiText* continueTime = nullptr;
+    LoadingScreen* loadingScreen = nullptr;
+
+    // The continue offer: its countdown in seconds and its caption.
     int timeContinue = 5;
+    engine::UiText* continueTime = nullptr;
+
+    // The interstitial cadence: levels played and the advert's interval.
     int turn = 0;
     int turnAds = 0;
     int showInterstitialInterval = 0;
+
+    // Where the level stands: hearts left, and which of its ends is under way.
     int blood = 3;
     bool isGameOver = false;
     bool isCheckPoint = false;
     bool isContinue = false;
-    LoadingScreen* loadingScreen = nullptr;
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;

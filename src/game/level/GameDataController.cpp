@@ -5,6 +5,7 @@
 #include "engine/ui/UiText.hpp"
 #include "game/level/CoinPurse.hpp"
 #include "game/level/LevelScores.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <string>
 
@@ -54,10 +55,10 @@ void GameDataController::Load() {
     }
     loaded = true;
     engine::ProgressStore& store = *Context().store;
-    bullet = store.GetInt("Bullet", 0);
+    bullet = store.GetInt(GameFacts::BulletKey, 0);
     coin = CoinPurse::Coins(store);
-    coinAchievement = CoinPurse::Clamp(store.GetInt("CoinAchievement", 0));
-    enemyKilled = store.GetInt("EnemyKilled", 0);
+    coinAchievement = CoinPurse::Clamp(store.GetInt(GameFacts::CoinAchievementKey, 0));
+    enemyKilled = store.GetInt(GameFacts::EnemyKilledKey, 0);
 }
 
 void GameDataController::UpdateData() {
@@ -68,15 +69,15 @@ void GameDataController::UpdateData() {
         txtBullet->text = std::to_string(bullet);
     }
     engine::ProgressStore& store = *Context().store;
-    store.SetInt("Coin", CoinPurse::Clamp(coin));
-    store.SetInt("Bullet", bullet);
+    store.SetInt(GameFacts::CoinKey, CoinPurse::Clamp(coin));
+    store.SetInt(GameFacts::BulletKey, bullet);
 }
 
 void GameDataController::AddCoin(int coinAdd) {
     Load();
     coin = CoinPurse::Add(*Context().store, coinAdd);
     coinAchievement = CoinPurse::Clamp(static_cast<std::int64_t>(coinAchievement) + coinAdd);
-    Context().store->SetInt("CoinAchievement", coinAchievement);
+    Context().store->SetInt(GameFacts::CoinAchievementKey, coinAchievement);
     UpdateData();
 }
 
@@ -104,24 +105,24 @@ void GameDataController::AddStarInLevel(int starAdd) {
 
 void GameDataController::AddEnemyKill() {
     engine::ProgressStore& store = *Context().store;
-    enemyKilled = store.GetInt("EnemyKilled", 0) + 1;
-    store.SetInt("EnemyKilled", enemyKilled);
+    enemyKilled = store.GetInt(GameFacts::EnemyKilledKey, 0) + 1;
+    store.SetInt(GameFacts::EnemyKilledKey, enemyKilled);
 }
 
 void GameDataController::SaveStar(int currentLevel) {
     engine::ProgressStore& store = *Context().store;
-    const std::string levelKey = "StarLevel" + std::to_string(currentLevel);
+    const std::string levelKey = GameFacts::StarLevelKey(currentLevel);
     const int old = store.GetInt(levelKey, 0);
-    world = store.GetInt("World", 1);
-    const std::string worldKey = "TotalStars" + std::to_string(world);
+    world = store.GetInt(GameFacts::WorldKey, 1);
+    const std::string worldKey = GameFacts::TotalStarsKey(world);
     totalStars = store.GetInt(worldKey, 0);
-    int lifetime = store.GetInt("StarsAchievement", 0);
+    int lifetime = store.GetInt(GameFacts::StarsAchievementKey, 0);
     if (old < starsInLevel) {
         store.SetInt(levelKey, starsInLevel);
         totalStars += starsInLevel - old;
         store.SetInt(worldKey, totalStars);
         lifetime += starsInLevel - old;
-        store.SetInt("StarsAchievement", lifetime);
+        store.SetInt(GameFacts::StarsAchievementKey, lifetime);
     }
     if (auto* board = LevelScores::Instance()) {
         board->submitStar(lifetime);

@@ -4,6 +4,7 @@
 #include "engine/ui/UiText.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/GameController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
@@ -20,7 +21,7 @@ void PauseManager::Methods(engine::MethodList& m) {
 }
 
 void PauseManager::Start() {
-    mute = Context().store != nullptr ? Context().store->GetInt("Mute", 0) : 0;
+    mute = Context().store != nullptr ? Context().store->GetInt(GameFacts::MuteKey, 0) : 0;
     if (soundOn != nullptr) {
         soundOn->SetActive(mute != 1);
     }
@@ -44,13 +45,13 @@ void PauseManager::Resume() {
 void PauseManager::ChangeSound() {
     // An absent key means sound on, as everywhere else it is read: the first press of a fresh install
     // mutes, matching the sound-on picture the menu shows.
-    mute = Context().store != nullptr ? Context().store->GetInt("Mute", 0) : 0;
+    mute = Context().store != nullptr ? Context().store->GetInt(GameFacts::MuteKey, 0) : 0;
     isMute = mute != 1;
     if (AudioController* audio = AudioController::Instance()) {
         audio->Mute(isMute);
     } else if (Context().store != nullptr) {
         // Without a controller the switch must still remember its state, or it would stick.
-        Context().store->SetInt("Mute", isMute ? 1 : 0);
+        Context().store->SetInt(GameFacts::MuteKey, isMute ? 1 : 0);
     }
     if (soundOn != nullptr) {
         soundOn->SetActive(!isMute);

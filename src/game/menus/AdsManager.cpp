@@ -7,6 +7,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "game/level/CoinPurse.hpp"
 #include "game/level/GameController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 namespace game {
 
@@ -57,8 +58,8 @@ void AdsManager::Awake() {
         // The app has just started, so no free-coins video can be outstanding: a 1 left by a run
         // that ended during one would otherwise pay the next continue video out as coins.
         if (engine::ProgressStore* store = Context().store;
-            store != nullptr && store->GetInt("InviteAds", 0) == 1) {
-            store->SetInt("InviteAds", 0);
+            store != nullptr && store->GetInt(GameFacts::InviteAdsKey, 0) == 1) {
+            store->SetInt(GameFacts::InviteAdsKey, 0);
         }
     } else if (instance != this) {
         Remove(Object());
@@ -139,7 +140,7 @@ void AdsManager::DoneAds() {
     if (store == nullptr) {
         return;
     }
-    if (store->GetInt("InviteAds", 0) != 1) {
+    if (store->GetInt(GameFacts::InviteAdsKey, 0) != 1) {
         // Only the level's own controller is asked: creating one where no level runs would start
         // a level flow on the map.
         if (GameController* level = GameController::instance) {
@@ -147,7 +148,7 @@ void AdsManager::DoneAds() {
         }
         return;
     }
-    store->SetInt("InviteAds", 0);
+    store->SetInt(GameFacts::InviteAdsKey, 0);
     CoinPurse::Add(*store, FreeCoinsReward);
     engine::Scene* scene = Context().scenes != nullptr ? Context().scenes->Active() : nullptr;
     if (scene == nullptr) {
@@ -166,14 +167,14 @@ void AdsManager::OnSkipped() {
     if (store == nullptr) {
         return;
     }
-    if (store->GetInt("InviteAds", 0) != 1) {
+    if (store->GetInt(GameFacts::InviteAdsKey, 0) != 1) {
         if (GameController* level = GameController::instance) {
             level->GameOver();
         }
         return;
     }
     // A refused free-coins video pays nothing and must not turn the next continue video into coins.
-    store->SetInt("InviteAds", 0);
+    store->SetInt(GameFacts::InviteAdsKey, 0);
 }
 
 void AdsManager::OnNotShown() {
@@ -181,14 +182,14 @@ void AdsManager::OnNotShown() {
     if (store == nullptr) {
         return;
     }
-    if (store->GetInt("InviteAds", 0) != 1) {
+    if (store->GetInt(GameFacts::InviteAdsKey, 0) != 1) {
         // The continue offer's countdown, held for the video, runs on into game over by itself.
         if (GameController* level = GameController::instance) {
             level->VideoNotShown();
         }
         return;
     }
-    store->SetInt("InviteAds", 0);
+    store->SetInt(GameFacts::InviteAdsKey, 0);
 }
 
 void AdsManager::ApplyConfig(const engine::GameConfig& config) {

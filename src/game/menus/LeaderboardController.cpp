@@ -3,6 +3,7 @@
 #include "engine/services/GameConfig.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/store/ProgressStore.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cstdint>
 
@@ -67,8 +68,8 @@ void LeaderboardController::Connect() {
     const std::string starBoard = StarBoardId();
     const std::string levelBoard = LevelBoardId();
     boards->Authenticate([context, boards, starBoard, levelBoard](bool) {
-        int stars = context->store != nullptr ? context->store->GetInt("StarsAchievement", 0) : 0;
-        int level = context->store != nullptr ? context->store->GetInt("CurrentLevel", 1) : 1;
+        int stars = context->store != nullptr ? context->store->GetInt(GameFacts::StarsAchievementKey, 0) : 0;
+        int level = context->store != nullptr ? context->store->GetInt(GameFacts::CurrentLevelKey, 1) : 1;
         boards->ReportScore(starBoard, static_cast<std::int64_t>(stars));
         boards->ReportScore(levelBoard, static_cast<std::int64_t>(level));
     });
@@ -79,7 +80,7 @@ void LeaderboardController::showLeaderBoardsUI() {
     if (boards == nullptr) {
         return;
     }
-    int stars = Context().store != nullptr ? Context().store->GetInt("StarsAchievement", 0) : 0;
+    int stars = Context().store != nullptr ? Context().store->GetInt(GameFacts::StarsAchievementKey, 0) : 0;
     submitStar(stars);
     submitLevel(0);
     boards->ShowLeaderboards();
@@ -96,7 +97,7 @@ void LeaderboardController::submitLevel(int /*level*/) {
     if (boards == nullptr) {
         return;
     }
-    int stored = Context().store != nullptr ? Context().store->GetInt("CurrentLevel", 1) : 1;
+    int stored = Context().store != nullptr ? Context().store->GetInt(GameFacts::CurrentLevelKey, 1) : 1;
     boards->ReportScore(LevelBoardId(), static_cast<std::int64_t>(stored));
 }
 

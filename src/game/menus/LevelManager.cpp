@@ -14,6 +14,7 @@
 #include "game/level/LoadingScreen.hpp"
 #include "game/menus/AdsManager.hpp"
 #include "game/menus/LevelButton.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <algorithm>
 #include <array>
@@ -165,7 +166,7 @@ void LevelManager::BuildButtons() {
 }
 
 int LevelManager::StoredWorld() const {
-    int w = Context().store != nullptr ? Context().store->GetInt("World", 1) : 1;
+    int w = Context().store != nullptr ? Context().store->GetInt(GameFacts::WorldKey, 1) : 1;
     // The store is a file on the device: a world outside the map would index past its titles.
     return w >= 1 && w <= Worlds ? w : 1;
 }
@@ -173,7 +174,7 @@ int LevelManager::StoredWorld() const {
 void LevelManager::Start() {
     if (engine::ProgressStore* store = Context().store) {
         store->SetInt("Level1", 1);
-        store->SetInt("Bullet", StartBullets);
+        store->SetInt(GameFacts::BulletKey, StartBullets);
     }
     world = StoredWorld();
     updateButton(world);
@@ -200,11 +201,11 @@ void LevelManager::updateButton(int w) {
     }
     engine::ProgressStore* store = Context().store;
     if (totalStar != nullptr) {
-        int stars = store != nullptr ? store->GetInt("TotalStars" + std::to_string(w), 0) : 0;
+        int stars = store != nullptr ? store->GetInt(GameFacts::TotalStarsKey(w), 0) : 0;
         totalStar->text = std::to_string(stars) + StarsOutOf;
     }
     if (store != nullptr) {
-        store->SetInt("World", w);
+        store->SetInt(GameFacts::WorldKey, w);
     }
     ShowWorldBackdrop(w);
 }
@@ -241,14 +242,14 @@ bool LevelManager::BossGateOpen(int k) const {
         return false;
     }
     engine::ProgressStore* store = Context().store;
-    return store != nullptr && store->GetInt("StarLevel" + std::to_string(gate), 0) >= 1;
+    return store != nullptr && store->GetInt(GameFacts::StarLevelKey(gate), 0) >= 1;
 }
 
 void LevelManager::FillList() {
     engine::ProgressStore* store = Context().store;
     auto read = [store](const std::string& key) { return store != nullptr ? store->GetInt(key, 0) : 0; };
     for (int k = 1; k <= Worlds; ++k) {
-        bool beaten = read("Boss" + std::to_string(k)) == 1;
+        bool beaten = read(GameFacts::BossKey(k)) == 1;
         SetShown(Entry(boxImageUnlocked, k - 1), beaten);
         SetShown(Entry(boxImage, k - 1), !beaten);
     }
@@ -262,7 +263,7 @@ void LevelManager::FillList() {
         if (b->levelText != nullptr) {
             b->SetCaption(level.levelText);
         }
-        if (read("Level" + level.levelText) == 1) {
+        if (read(GameFacts::LevelKey(level.levelText)) == 1) {
             SetShown(b->levelLock, false);
             SetShown(b->levelUnlocked, true);
             level.unlock = 1;
@@ -277,7 +278,7 @@ void LevelManager::FillList() {
         }
         SetShown(b->levelUnLock, b->unLock == 1);
         HookButton(*b);
-        int s = read("StarLevel" + level.levelText);
+        int s = read(GameFacts::StarLevelKey(level.levelText));
         SetShown(b->star1, s >= 1);
         SetShown(b->star2, s >= 2);
         SetShown(b->star3, s >= 3);
@@ -310,7 +311,7 @@ void LevelManager::LevelClick(const std::string& level) {
     SetShown(boxPrice, false);
     SetShown(boxPriceUnlock, false);
     ScaleObject(playMenu);
-    int s = Context().store != nullptr ? Context().store->GetInt("StarLevel" + level, 0) : 0;
+    int s = Context().store != nullptr ? Context().store->GetInt(GameFacts::StarLevelKey(level), 0) : 0;
     SetShown(starBackground, true);
     SetShown(star1, s >= 1 && s <= 3);
     SetShown(star2, s >= 2 && s <= 3);
@@ -354,8 +355,8 @@ void LevelManager::PlayBoss(int k) {
     // Nothing writes "LevelBoss"+K in play, so the boss's own victory key, which the map's boss
     // button already follows, also shows it beaten here.
     const engine::ProgressStore* store = Context().store;
-    bool beaten = store != nullptr && (store->GetInt("LevelBoss" + std::to_string(k), 0) == 1 ||
-                                       store->GetInt("Boss" + std::to_string(k), 0) == 1);
+    bool beaten = store != nullptr && (store->GetInt(GameFacts::LevelBossKey(k), 0) == 1 ||
+                                       store->GetInt(GameFacts::BossKey(k), 0) == 1);
     SetShown(boxPriceUnlock, beaten);
     if (beaten) {
         copyPicture(boxPriceUnlock, Entry(boxImageUnlocked, k - 1));
@@ -405,7 +406,7 @@ void LevelManager::LoadLevels() {
         scenes->LoadAsync(choice->scene);
     }
     if (engine::ProgressStore* store = Context().store) {
-        store->SetInt("CurrentLevel", choice->currentLevel);
+        store->SetInt(GameFacts::CurrentLevelKey, choice->currentLevel);
     }
 }
 
@@ -440,7 +441,7 @@ void LevelManager::InviteFriend() {
         return; // no video can come, so no reward may be left waiting for one
     }
     if (engine::ProgressStore* store = Context().store) {
-        store->SetInt("InviteAds", 1);
+        store->SetInt(GameFacts::InviteAdsKey, 1);
     }
     ads->ShowRewardBasedVideo();
 }
@@ -463,7 +464,7 @@ void LevelManager::SaveLevel() {
         LevelButton* b =
             obj->Removed() || !obj->CompareTag("LevelButton") ? nullptr : obj->GetComponent<LevelButton>();
         if (b != nullptr && !b->Caption().empty()) {
-            store->SetInt("Level" + b->Caption(), b->unLock);
+            store->SetInt(GameFacts::LevelKey(b->Caption()), b->unLock);
         }
     }
 }

@@ -104,7 +104,7 @@ void AxeController::OnTriggerEnter(const engine::Contact& contact) {
     if (!player) {
         player = EnemyContact::FindHero(Object());
     }
-    if (player && EnemyContact::IsHero(contact) && !player->IsUnDying()) {
+    if (player && EnemyContact::IsHittableHero(contact) && !player->IsUnDying()) {
         player->Bleed(Knockback);
     }
 }

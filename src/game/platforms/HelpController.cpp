@@ -5,6 +5,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "game/rules/GameFacts.hpp"
 #include "game/rules/HazardPlacement.hpp"
 #include "game/rules/PlacementRules.hpp"
 
@@ -24,7 +25,7 @@ constexpr int SideSteps = 4;               // moves of 1 unit each way: the boar
 constexpr float UpDown[] = {0, -0.5f, -1}; // units: never up under the HUD
 
 bool IsHero(const engine::Contact& contact) {
-    return contact.other && contact.other->CompareTag("Player");
+    return contact.other && contact.other->CompareTag(GameFacts::HeroTag);
 }
 
 } // namespace
@@ -40,7 +41,8 @@ int HelpController::Covered(engine::Vec2 foot) const {
         for (float x = left; x <= right + 1e-4f; x += ProbeStep) {
             for (engine::Collider* c : world.OverlapCircleAll({x, y}, ProbeRadius)) {
                 const engine::GameObject& o = c->Object();
-                if (&o == &Object() || o.CompareTag("Player") || o.CompareTag("Bleed")) {
+                if (&o == &Object() || o.CompareTag(GameFacts::HeroTag) ||
+                    o.CompareTag(GameFacts::HurtHeroTag)) {
                     continue;
                 }
                 if (!c->IsTrigger() || o.CompareTag("Item")) {

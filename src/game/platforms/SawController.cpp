@@ -33,7 +33,7 @@ void SawController::OnTriggerEnter(const engine::Contact& contact) {
     if (!player) {
         player = EnemyContact::FindHero(Object());
     }
-    if (player && EnemyContact::IsHero(contact) && !player->IsUnDying()) {
+    if (player && EnemyContact::IsHittableHero(contact) && !player->IsUnDying()) {
         player->Bleed(Knockback);
     }
 }

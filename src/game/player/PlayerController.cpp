@@ -14,6 +14,7 @@
 #include "game/level/GameDataController.hpp"
 #include "game/player/BulletController.hpp"
 #include "game/player/ObjectPooler.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cmath>
 
@@ -22,7 +23,6 @@ namespace game {
 namespace {
 
 constexpr float AutoRunSpeed = 6;            // units per second
-constexpr float JumpSpeed = 13;              // units per second
 constexpr float ClingJumpSpeed = 14;         // units per second, from a cling in the air
 constexpr float AirJumpLoss = 1;             // units per second less than a ground jump
 constexpr double StopRunDelay = 0.1;         // s after a release until the run stops
@@ -38,7 +38,6 @@ constexpr float HitEffectRise = 0.5f;        // units above the hero
 constexpr double SteeringLock = 0.4;         // s a hit takes the steering away
 constexpr double ProtectionRest = 0.7;       // s of protection after the steering returns
 constexpr double BootDuration = 10;          // s
-constexpr float BootEndSpeed = 5;            // units per second
 constexpr int BlinkCount = 20;               // red flashes after a hit or death
 constexpr double BlinkHalfPeriod = 0.02;     // s per colour
 constexpr double ProtectedBlinkHalf = 0.1;   // s faint or clear while protected after the flashes
@@ -58,8 +57,6 @@ constexpr engine::Color UndyingBlue{0, 0, 1, 1};
 constexpr engine::Color UndyingYellow{1, 1, 0, 1};
 constexpr int NormalLayer = 9;
 constexpr int HurtLayer = 10;
-constexpr const char* PlayerTag = "Player";
-constexpr const char* BleedTag = "Bleed";
 
 const engine::Quat FacingRight = engine::Quat::Identity();
 const engine::Quat FacingLeft = engine::Quat::AngleAxis(180, {0, 1, 0});
@@ -158,9 +155,9 @@ void PlayerController::Update() {
 
     if (isGround1) {
         isCling = false;
-        jumpForce = JumpSpeed;
+        jumpForce = GroundJumpForce;
     } else {
-        jumpForce = isCling ? ClingJumpSpeed : JumpSpeed;
+        jumpForce = isCling ? ClingJumpSpeed : GroundJumpForce;
     }
 
     if (playerAnimator) {
@@ -428,7 +425,7 @@ void PlayerController::Bleed(int direction) {
     if (playerRigid) {
         playerRigid->AddForce({static_cast<float>(direction) * KnockBackForceX, KnockBackForceY});
     }
-    Object().SetTag(BleedTag);
+    Object().SetTag(std::string(GameFacts::HurtHeroTag));
     statePlayer = State::bleed;
     if (gameControl) {
         gameControl->PlayerBleed();
@@ -480,7 +477,7 @@ void PlayerController::PlayerRespawn() {
     if (playerRigid) {
         playerRigid->SetKinematic(false);
     }
-    Object().SetTag(PlayerTag);
+    Object().SetTag(std::string(GameFacts::HeroTag));
     SetAnimatorBool("isBleed", false);
 }
 
@@ -572,14 +569,14 @@ engine::Task PlayerController::ChangeState(State newState) {
         SetAnimatorBool("isBleed", false);
         statePlayer = newState;
         co_await engine::WaitSeconds(ProtectionRest);
-        Object().SetTag(PlayerTag);
+        Object().SetTag(std::string(GameFacts::HeroTag));
         Object().SetLayer(NormalLayer);
     }
     if (statePlayer == State::boot) {
         co_await engine::WaitSeconds(BootDuration);
         statePlayer = newState;
-        speed = BootEndSpeed;
-        jumpForce = JumpSpeed;
+        speed = RunSpeed;
+        jumpForce = GroundJumpForce;
         isBoot = false;
     }
 }

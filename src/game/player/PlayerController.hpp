@@ -38,8 +38,13 @@ public:
     engine::Animator* playerAnimator = nullptr;
     engine::CircleCollider* playerCollider = nullptr;
 
-    float speed = 5;      // units per second
-    float jumpForce = 13; // units per second, the vertical speed a jump gives
+    // The run speed and the vertical speed a jump from the ground gives, in units per second; both
+    // are fields a scene may set, and a power-up's end returns them here.
+    static constexpr float RunSpeed = 5;
+    static constexpr float GroundJumpForce = 13;
+
+    float speed = RunSpeed;
+    float jumpForce = GroundJumpForce; // rewritten each step for the ground or a cling
 
     bool isMoveLeft = false;
     bool isMoveRight = false;

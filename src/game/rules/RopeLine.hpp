@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -21,14 +22,14 @@ public:
     // in the scene (this one and other owners') is put on `sortingLayer` at order 0: the platforms'
     // and the axe's "Ground", the spider's "Control".
     engine::LineRenderer* createLine(engine::GameObject& owner, engine::Color mat,
-                                     std::string_view sortingLayer = "Ground");
+                                     std::string_view sortingLayer = GameFacts::GroundSortingLayer);
 
     // The remembered line while it still exists under `owner`, else null.
     engine::LineRenderer* Line(const engine::GameObject& owner) const;
 
     // Makes sure `owner` has its line, then spans it from `posLine` (when set) to just above `owner`.
     void Follow(engine::GameObject& owner, engine::Color mat, const engine::GameObject* posLine,
-                std::string_view sortingLayer = "Ground");
+                std::string_view sortingLayer = GameFacts::GroundSortingLayer);
     // Spans an existing line from `posLine` (when set) to just above `owner`.
     static void Span(engine::LineRenderer& line, const engine::GameObject& owner,
                      const engine::GameObject* posLine);

@@ -4,6 +4,7 @@
 #include "game/blocks/BrickController.hpp"
 #include "game/blocks/QuestionController.hpp"
 #include "game/enemies/MushroomController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ void JumpInto(BlockKit& kit, engine::Vec2 block) {
 // A shot of the hero: a small trigger flying right at 10 units per second.
 engine::GameObject& FireShot(BlockKit& kit, engine::Vec2 from) {
     engine::GameObject& shot = kit.AddObject("Bullet", from);
-    shot.SetTag("Bullet");
+    shot.SetTag(std::string(game::GameFacts::ShotTag));
     auto* body = shot.AddComponent<engine::Rigidbody>();
     body->gravityScale = 0;
     body->SetVelocity({10, 0});
@@ -180,7 +181,7 @@ TEST(QuestionBlockItem, ChosenByTheBlockNameOrByACoinToss) {
         float x = -300 + 2.5f * static_cast<float>(blocks.size());
         engine::GameObject& block = kit.Place("QuestionBlock", {x, 2.5f}, name);
         engine::GameObject& ball = kit.AddObject("Ball", {x, 0.4f});
-        ball.SetTag("Player");
+        ball.SetTag(std::string(game::GameFacts::HeroTag));
         ball.AddComponent<engine::Rigidbody>()->SetVelocity({0, 9});
         ball.AddComponent<engine::CircleCollider>()->radius = 0.3f;
         blocks.push_back({block.GetComponent<game::QuestionController>(), name, {}});

@@ -9,6 +9,7 @@
 #include "game/blocks/BulletTranslate.hpp"
 #include "game/blocks/CoinItemController.hpp"
 #include "game/blocks/StarItemController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ TEST(Coin, CollectedByTheHeroInEitherStateAndSavedAtOnce) {
         SCOPED_TRACE(tag);
         BlockKitOptions options;
         options.preset = [](engine::ProgressStore& store) {
-            store.SetInt("Coin", 40);
-            store.SetInt("CoinAchievement", 500);
+            store.SetInt(game::GameFacts::CoinKey, 40);
+            store.SetInt(game::GameFacts::CoinAchievementKey, 500);
         };
         BlockKit kit(options);
         engine::GameObject& coin = kit.Place("Coin", {-15, 1.2f});
@@ -46,8 +47,8 @@ TEST(Coin, CollectedByTheHeroInEitherStateAndSavedAtOnce) {
         kit.Frames(1);
         ASSERT_TRUE(kit.RunUntil([&] { return item->IsCollected(); }));
         EXPECT_EQ(kit.data->Coin(), 41);
-        EXPECT_EQ(kit.Store().GetInt("Coin", 0), 41);
-        EXPECT_EQ(kit.Store().GetInt("CoinAchievement", 0), 501);
+        EXPECT_EQ(kit.Store().GetInt(game::GameFacts::CoinKey, 0), 41);
+        EXPECT_EQ(kit.Store().GetInt(game::GameFacts::CoinAchievementKey, 0), 501);
         EXPECT_EQ(kit.Played(BlockKit::CoinSound), 1u);
         EXPECT_NE(kit.scene->Find(kit.pickUpEffect->Object().Name() + "(Clone)"), nullptr)
             << "the pick-up effect plays";
@@ -57,7 +58,7 @@ TEST(Coin, CollectedByTheHeroInEitherStateAndSavedAtOnce) {
 
         // It flies to the icon and goes, counted once although it still overlaps the hero.
         ASSERT_TRUE(kit.RunUntil([&] { return kit.scene->FindById(id) == nullptr; }, 5));
-        EXPECT_EQ(kit.Store().GetInt("Coin", 0), 41);
+        EXPECT_EQ(kit.Store().GetInt(game::GameFacts::CoinKey, 0), 41);
         EXPECT_EQ(kit.Played(BlockKit::CoinSound), 1u);
     }
 }
@@ -172,13 +173,13 @@ TEST(Coin, NoPullWithoutTheMagnetNorOnceCollected) {
 
 TEST(BulletPack, CollectedByTheHeroAddsAShotAndFlies) {
     BlockKit kit;
-    kit.Store().SetInt("Bullet", 3);
+    kit.Store().SetInt(game::GameFacts::BulletKey, 3);
     engine::GameObject& pack = kit.Place("BulletItem", {-15, 1.2f});
     auto* item = pack.GetComponent<game::BulletItemControl>();
     std::uint64_t id = pack.Id();
-    kit.hero->Object().SetTag("Bleed");
+    kit.hero->Object().SetTag(std::string(game::GameFacts::HurtHeroTag));
     ASSERT_TRUE(kit.RunUntil([&] { return item->IsCollected(); }));
-    EXPECT_EQ(kit.data->Bullet(), kit.Store().GetInt("Bullet", 0));
+    EXPECT_EQ(kit.data->Bullet(), kit.Store().GetInt(game::GameFacts::BulletKey, 0));
     int afterPickUp = kit.data->Bullet();
     EXPECT_EQ(kit.Played(BlockKit::BulletSound), 1u);
     EXPECT_EQ(pack.GetComponent<engine::SpriteRenderer>()->sortingLayer, engine::SortingLayers::OverScreen);
@@ -232,7 +233,7 @@ TEST(Star, CountedOnceByATriggerContactAndHidden) {
     auto* control = star.GetComponent<game::StarItemController>();
     control->starCollected = &shown;
     control->starParticle = burst;
-    kit.hero->Object().SetTag("Bleed");
+    kit.hero->Object().SetTag(std::string(game::GameFacts::HurtHeroTag));
     ASSERT_TRUE(kit.RunUntil([&] { return !star.ActiveSelf(); }));
     EXPECT_EQ(kit.data->StarInLevel(), 1);
     EXPECT_TRUE(shown.ActiveSelf());
@@ -361,7 +362,7 @@ TEST(PowerUps, ConsumedOnTouchAndNamedAsTheHeroReadsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rename ? c.rename : std::string(c.templateName) + "(Clone)");
         BlockKit kit;
-        kit.hero->Object().SetTag("Bleed");
+        kit.hero->Object().SetTag(std::string(game::GameFacts::HurtHeroTag));
         engine::GameObject& item = kit.Place(c.templateName, {-15, 1.2f}, c.rename ? c.rename : "");
         std::uint64_t id = item.Id();
         ASSERT_TRUE(kit.RunUntil([&] { return kit.scene->FindById(id) == nullptr; }));

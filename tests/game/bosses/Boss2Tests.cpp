@@ -7,6 +7,7 @@
 #include "game/bosses/Boss2Control.hpp"
 #include "game/enemies/BeeHomeControl.hpp"
 #include "game/level/CameraFollow.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ struct Boss2Kit : BossKit {
     engine::GameObject* hive2 = nullptr;
 
     explicit Boss2Kit(float bossX = 20) : BossKit(false, false) {
-        engine->Store().SetInt("CurrentLevel", -2);
+        engine->Store().SetInt(game::GameFacts::CurrentLevelKey, -2);
         boss = PlaceTemplate(*scene, "Boss2", {bossX, 0}).GetComponent<game::Boss2>();
         boss->coinBox = &PlaceTemplate(*scene, "CoinBox", {0, 2});
         boss->coinBox->SetActive(false);

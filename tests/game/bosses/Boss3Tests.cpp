@@ -8,6 +8,7 @@
 #include "game/blocks/CoinItemController.hpp"
 #include "game/bosses/Boss3.hpp"
 #include "game/enemies/EnemyOrientation.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct Boss3Kit : BossKit {
     game::Boss3* boss = nullptr;
 
     explicit Boss3Kit(float bossX = 5) : BossKit(false, false) {
-        engine->Store().SetInt("CurrentLevel", -3);
+        engine->Store().SetInt(game::GameFacts::CurrentLevelKey, -3);
         boss = PlaceTemplate(*scene, "Boss3", {bossX, 0}).GetComponent<game::Boss3>();
         boss->coinBox = &PlaceTemplate(*scene, "CoinBox", {0, 2});
         boss->coinBox->SetActive(false);
@@ -57,6 +58,9 @@ struct Boss3Kit : BossKit {
 // follows lasts the last draw. Each attack copies one minion, not one per frame.
 TEST(Boss3, SpecialAttackFollowsItsRandomTimers) {
     Boss3Kit kit;
+    // Walls keep its long walks on the floor, as the arena's do.
+    kit.AddWall(-15);
+    kit.AddWall(25);
     const double start = kit.Now();
     ASSERT_TRUE(kit.RunUntil([&] { return kit.boss->isStartSpecial; }, 6));
     EXPECT_NEAR(kit.Now() - start, 5, 0.05);

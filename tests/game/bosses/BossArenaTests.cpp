@@ -9,6 +9,7 @@
 #include "game/bosses/Boss3.hpp"
 #include "game/bosses/BossLevelManager.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -106,16 +107,17 @@ TEST(BossArena, EffectsDoNotMoveTheDropsOrThePacks) {
     EXPECT_EQ(run(true), quiet);
 }
 
-// The third arena, in either spelling, is a closed box whose floor, ceiling and sides are wall-tagged
-// objects of their own, so the yeti meets each side afresh. Left to itself for half a minute (the hero
-// spared), the yeti walks, attacks and hops but never leaves the box: not past its sides, not through
-// its floor, not through its ceiling beyond the physics' give. The supply has somewhere to put packs.
+// The third arena, in either spelling, is a closed box whose floor, ceiling and sides (and the step
+// and perch inside it) are wall-tagged objects of their own, so the yeti meets each afresh. Left to itself
+// for half a minute (the hero spared), the yeti walks, attacks and hops but never leaves the box: not past
+// its sides, not through its floor, not through its ceiling beyond the physics' give. The supply has
+// somewhere to put packs.
 TEST(BossArena, TheThirdArenaKeepsTheYetiInItsBox) {
     HeadlessGame game("arena3", 7);
     const auto upper = game.engine->SceneNames().Resolve("LevelBoss3");
     ASSERT_TRUE(upper.has_value());
     EXPECT_EQ(game.engine->SceneNames().Resolve("levelBoss3"), upper);
-    game.engine->Store().SetInt("CurrentLevel", -3);
+    game.engine->Store().SetInt(game::GameFacts::CurrentLevelKey, -3);
     ASSERT_TRUE(game.engine->LoadScene("levelBoss3").empty());
     engine::Scene& arena = *game.engine->ActiveScene();
     auto* boss = arena.FindObjectOfType<game::Boss3>(true);
@@ -127,7 +129,7 @@ TEST(BossArena, TheThirdArenaKeepsTheYetiInItsBox) {
     for (const auto& o : arena.Objects()) {
         walls += o->CompareTag("wall") && o->GetComponent<engine::BoxCollider>() != nullptr ? 1 : 0;
     }
-    EXPECT_EQ(walls, 4);
+    EXPECT_EQ(walls, 6);
 
     auto* hero = arena.FindObjectOfType<game::PlayerController>(true);
     ASSERT_NE(hero, nullptr);

@@ -17,6 +17,7 @@
 #include "game/level/GameDataController.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,14 @@ constexpr float HeroMiddle = 0.42f; // world units from the hero's feet to the m
 struct Arena {
     const char* scene;
     int number;
-    // s before a good player's tenth hit. Boss 3's are bounded by its walks between attacks, whose
-    // random lengths put the earliest tenth hit from about 35 s to over a minute.
+    // s before a good player's tenth hit: the first fight lasts half a minute, the last a minute.
     double shortestFight;
 };
 void PrintTo(const Arena& a, std::ostream* os) {
     *os << a.scene;
 }
 
-const Arena Arenas[] = {{"LevelBoss1", -1, 30}, {"LevelBoss2", -2, 30}, {"LevelBoss3", -3, 55}};
+const Arena Arenas[] = {{"LevelBoss1", -1, 30}, {"LevelBoss2", -2, 30}, {"LevelBoss3", -3, 60}};
 
 bool Shown(const engine::GameObject* o) {
     return o && o->ActiveInHierarchy();
@@ -52,8 +52,8 @@ bool Shown(const engine::GameObject* o) {
 class ArenaGame : public HeadlessGame {
 public:
     explicit ArenaGame(const Arena& a, std::uint64_t seed = 7) : HeadlessGame(a.scene, seed) {
-        engine->Store().SetInt("CurrentLevel", a.number);
-        engine->Store().SetInt("Bullet", game::LevelManager::StartBullets);
+        engine->Store().SetInt(game::GameFacts::CurrentLevelKey, a.number);
+        engine->Store().SetInt(game::GameFacts::BulletKey, game::LevelManager::StartBullets);
         const auto problems = engine->LoadScene(a.scene);
         if (!problems.empty()) {
             ADD_FAILURE() << problems.front();
@@ -71,6 +71,11 @@ public:
         hero->playerRigid->SetVelocity({0, 0});
     }
     void Hold(engine::Control c, bool down) { engine->GetInput().SetControl(c, down); }
+    // Feet on whatever ground stands at x: a step or ledge by a wall, or the floor.
+    engine::Vec2 OnGround(float x) const {
+        constexpr float From = 9.5f; // world y just under the ceiling
+        return {x, From - shape->GroundBelow({x, From}, 9) + 0.05f};
+    }
     bool Won() const { return Shown(flow->winGameMenu); }
     bool Lost() const { return Shown(flow->gameOverMenu); }
     // Whether the hero's body is in the arena's closed box.
@@ -114,7 +119,7 @@ TEST_P(BossFight, StandingStillLoses) {
 TEST_P(BossFight, NoClimbLeavesTheArena) {
     ArenaGame probe(GetParam());
     const engine::Vec2 start = probe.Hero();
-    for (engine::Vec2 spot : {start, engine::Vec2{4.6f, 2.05f}, engine::Vec2{19.4f, 2.05f}, engine::Vec2{12, 2.05f}}) {
+    for (engine::Vec2 spot : {start, probe.OnGround(4.6f), probe.OnGround(19.4f), probe.OnGround(12)}) {
         for (engine::Control way : {engine::Control::KeyRight, engine::Control::KeyLeft}) {
             for (int period : {30, 15}) {
                 ArenaGame game(GetParam());
@@ -132,9 +137,10 @@ TEST_P(BossFight, NoClimbLeavesTheArena) {
                         inside = game.HeroInside();
                     }
                 }
-                EXPECT_TRUE(inside) << "from x " << spot.x << (way == engine::Control::KeyRight ? " right" : " left")
-                                    << " every " << period << " frames: out at (" << game.Hero().x << ", "
-                                    << game.Hero().y << "), highest " << highest;
+                EXPECT_TRUE(inside) << "from x " << spot.x
+                                    << (way == engine::Control::KeyRight ? " right" : " left") << " every "
+                                    << period << " frames: out at (" << game.Hero().x << ", " << game.Hero().y
+                                    << "), highest " << highest;
             }
         }
     }
@@ -178,7 +184,8 @@ TEST_P(BossFight, EveryPackStandsItsFourSecondsAndIsPickedUp) {
             const engine::Vec2 now = seen.pack->GetTransform().Position().XY();
             EXPECT_NEAR(now.x, seen.at.x, 1e-3f);
             EXPECT_NEAR(now.y, seen.at.y, 1e-3f) << "the pack at x " << seen.at.x << " moved";
-            EXPECT_FALSE(game.shape->Overlaps(now, {0.35f, 0.35f})) << "the pack at x " << now.x << " is in the ground";
+            EXPECT_FALSE(game.shape->Overlaps(now, {0.35f, 0.35f}))
+                << "the pack at x " << now.x << " is in the ground";
             seen.fetched = true;
             bulletsBefore = game.data->Bullet();
             game.hero->playerRigid->SetKinematic(false);
@@ -205,17 +212,20 @@ TEST_P(BossFight, TheArenaIsAClosedBoxAndTheViewStaysInIt) {
     auto* camera = engine::Camera::Main(*game.scene);
     ASSERT_NE(camera, nullptr);
     game.engine->RunFrame();
-    for (engine::Vec2 feet : {engine::Vec2{4.6f, 2.05f}, engine::Vec2{19.4f, 2.05f}, engine::Vec2{12, 8}}) {
+    for (engine::Vec2 feet : {game.OnGround(4.6f), game.OnGround(19.4f), engine::Vec2{12, 8}}) {
         game.Put(feet);
         game.Seconds(1.5);
         camera->orthographicSize = 5; // fully zoomed out
         const engine::Vec2 centre = camera->GetTransform().Position().XY();
         const float halfHeight = camera->orthographicSize, halfWidth = halfHeight * camera->Aspect();
         // Every corner of the view lies in the ground around the arena or inside its box.
-        for (engine::Vec2 corner : {engine::Vec2{-1, -1}, engine::Vec2{-1, 1}, engine::Vec2{1, -1}, engine::Vec2{1, 1}}) {
-            const engine::Vec2 p{centre.x + corner.x * (halfWidth - 0.01f), centre.y + corner.y * (halfHeight - 0.01f)};
+        for (engine::Vec2 corner :
+             {engine::Vec2{-1, -1}, engine::Vec2{-1, 1}, engine::Vec2{1, -1}, engine::Vec2{1, 1}}) {
+            const engine::Vec2 p{centre.x + corner.x * (halfWidth - 0.01f),
+                                 centre.y + corner.y * (halfHeight - 0.01f)};
             EXPECT_TRUE(game.shape->Solid(p) || game.shape->Encloses(p))
-                << "with the hero at x " << feet.x << " the view's corner (" << p.x << ", " << p.y << ") is outside";
+                << "with the hero at x " << feet.x << " the view's corner (" << p.x << ", " << p.y
+                << ") is outside";
         }
     }
 }
@@ -368,6 +378,36 @@ TEST_P(BossDemo, WinsAFullFightThatShowsEveryAttackTwice) {
         EXPECT_GE(it == seen.attacks.end() ? 0 : it->second, 2) << a.scene << ": " << attack;
     }
     EXPECT_EQ(seen.buried, "") << a.scene << ": an enemy inside the ground";
+}
+
+// A person presses a key or a button at most four times in any second: the demo fights at a pace
+// a thumb keeps up with.
+TEST_P(BossDemo, PressesAtMostFourTimesInAnySecond) {
+    constexpr std::int64_t Window = 60; // frames: one second
+    constexpr int MostPresses = 4;
+    const auto input =
+        engine::EngineOptions::SourceAssets() / "demos" / (std::string(GetParam().scene) + ".input");
+    const engine::InputScript script = engine::InputScript::Load(input);
+    std::vector<std::int64_t> presses;
+    for (const auto& e : script.Entries()) {
+        if (e.down || !e.button.empty()) {
+            presses.push_back(e.frame);
+        }
+    }
+    ASSERT_FALSE(presses.empty());
+    int busiest = 0;
+    std::int64_t busiestFrom = 0;
+    for (std::size_t first = 0, last = 0; first < presses.size(); ++first) {
+        while (last < presses.size() && presses[last] < presses[first] + Window) {
+            ++last;
+        }
+        if (static_cast<int>(last - first) > busiest) {
+            busiest = static_cast<int>(last - first);
+            busiestFrom = presses[first];
+        }
+    }
+    EXPECT_LE(busiest, MostPresses) << GetParam().scene << ": " << busiest
+                                    << " presses in the second from frame " << busiestFrom;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arenas, BossDemo, ::testing::ValuesIn(Arenas),

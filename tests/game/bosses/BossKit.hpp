@@ -7,6 +7,7 @@
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/blocks/CoinItemController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ public:
     // `bossLevel` starts the level as boss level 1 ("CurrentLevel" -1), as the map does.
     explicit BossKit(bool firstFrame = false, bool bossLevel = true) : EnemyKit(false) {
         if (bossLevel) {
-            engine->Store().SetInt("CurrentLevel", -1);
+            engine->Store().SetInt(game::GameFacts::CurrentLevelKey, -1);
         }
         if (firstFrame) {
             engine->RunFrame();

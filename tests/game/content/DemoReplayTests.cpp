@@ -9,6 +9,7 @@
 #include "game/level/GameController.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
     engine::Engine engine(options);
     // The level map writes the chosen level before it loads the scene; the demo states the rest of what
     // it starts from (the bullets the map hands every level), so it replays from any data folder.
-    engine.Store().SetInt("CurrentLevel", demo.number);
+    engine.Store().SetInt(game::GameFacts::CurrentLevelKey, demo.number);
     const auto& values = script->StoreValues();
     auto bullets =
         std::find_if(values.begin(), values.end(), [](const auto& v) { return v.key == "Bullet"; });
@@ -178,7 +179,7 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
     }
     if (demo.number > 0) {
         // The map writes the world whose page the level was chosen on.
-        engine.Store().SetInt("World", (demo.number - 1) / LevelsPerWorld + 1);
+        engine.Store().SetInt(game::GameFacts::WorldKey, (demo.number - 1) / LevelsPerWorld + 1);
     }
     const std::string scene = demo.input.stem().string();
     auto problems = engine.LoadScene(scene);
@@ -210,7 +211,7 @@ TEST_P(DemoReplay, WinsItsLevelAndUnlocksTheNext) {
         // A boss's victory marks it beaten and pays its reward.
         const std::string beaten = "Boss" + std::to_string(-demo.number);
         EXPECT_EQ(engine.Store().GetInt(beaten, 0), 1) << "winning " << scene << " writes " << beaten;
-        EXPECT_GE(engine.Store().GetInt("Coin", 0), 101) << scene << ": the boss's reward";
+        EXPECT_GE(engine.Store().GetInt(game::GameFacts::CoinKey, 0), 101) << scene << ": the boss's reward";
         return;
     }
     const std::string next = "Level" + std::to_string(demo.number + 1);

@@ -10,6 +10,7 @@
 #include "game/level/GameController.hpp"
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,8 @@ protected:
         Press(engine, "Play Button");
         ASSERT_TRUE(RunUntil(engine, SceneSwitchFrames, [&] { return ActiveIs(engine, stage.scene); }))
             << "Play on " << stage.button << " did not bring up " << stage.scene;
-        ASSERT_EQ(engine.Store().GetInt("CurrentLevel", 0), stage.currentLevel) << stage.scene;
+        ASSERT_EQ(engine.Store().GetInt(game::GameFacts::CurrentLevelKey, 0), stage.currentLevel)
+            << stage.scene;
     }
 
     // Plays the stage's demo to its victory and goes back to the map from the victory menu.
@@ -202,7 +204,8 @@ TEST_F(WholeGame, EveryStageIsChosenOnTheMapWonByItsDemoAndLeadsBackToTheMap) {
             << "TotalStars" << w;
         EXPECT_EQ(store().GetInt("Boss" + std::to_string(w), 0), 1) << "Boss" << w;
     }
-    EXPECT_GE(store().GetInt("Coin", 0), BossRewards) << "the bosses' rewards and the levels' coins";
+    EXPECT_GE(store().GetInt(game::GameFacts::CoinKey, 0), BossRewards)
+        << "the bosses' rewards and the levels' coins";
 
     // The map shows it: every level open with its three stars, every boss gate won.
     engine::Scene& map = *current->ActiveScene();

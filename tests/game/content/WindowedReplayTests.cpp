@@ -8,6 +8,7 @@
 #include "game/GameComponents.hpp"
 #include "game/menus/LevelManager.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,8 @@ PlayedRun PlayLevelOne(const std::string& folderName, std::shared_ptr<engine::In
     options.registerComponents = game::RegisterGameComponents;
     options.frameClock = std::move(frameClock);
     engine::Engine engine(options);
-    engine.Store().SetInt("CurrentLevel", 1);
-    engine.Store().SetInt("Bullet", game::LevelManager::StartBullets);
+    engine.Store().SetInt(game::GameFacts::CurrentLevelKey, 1);
+    engine.Store().SetInt(game::GameFacts::BulletKey, game::LevelManager::StartBullets);
     if (recorder) {
         recorder->Begin(engine.Context().random.SeedValue());
         engine.RecordInput(recorder);

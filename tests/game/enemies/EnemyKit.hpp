@@ -105,7 +105,7 @@ public:
     engine::Vec3 HeroPosition() const { return hero->GetTransform().Position(); }
     engine::Vec2 HeroVelocity() const { return heroBody->Velocity(); }
 
-    int Kills() const { return engine->Store().GetInt("EnemyKilled", 0); }
+    int Kills() const { return engine->Store().GetInt(game::GameFacts::EnemyKilledKey, 0); }
     std::size_t KillSounds() const {
         return engine->Audio().Played().Count(Clip(KillClip), engine::AudioEvent::OneShot);
     }

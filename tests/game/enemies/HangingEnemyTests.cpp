@@ -8,6 +8,7 @@
 #include "game/enemies/TreeMonsterController.hpp"
 #include "game/level/CameraFollow.hpp"
 #include "game/platforms/AxeController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -235,13 +236,13 @@ TEST(Ambusher, WakesWhenTheHeroEntersItsZoneAndDashesLeftAFixedStepAFrame) {
     ASSERT_FALSE(monster.ActiveSelf());
 
     // A hurt hero passes the zone unseen.
-    kit.hero->Object().SetTag("Bleed");
+    kit.hero->Object().SetTag(std::string(game::GameFacts::HurtHeroTag));
     kit.PlaceHero({0, 0});
     kit.Seconds(0.2);
     EXPECT_FALSE(monster.ActiveSelf());
     kit.PlaceHero({-6, 0});
     kit.Seconds(0.1);
-    kit.hero->Object().SetTag("Player");
+    kit.hero->Object().SetTag(std::string(game::GameFacts::HeroTag));
     kit.PlaceHero({0, 0});
     ASSERT_TRUE(kit.RunUntil([&] { return monster.ActiveSelf(); }, 0.2));
     kit.engine->RunFrame();
@@ -270,7 +271,7 @@ TEST(Ambusher, HurtsTheHeroLetsShotsThroughAndLeavesOnceOutOfTheLevel) {
     // Out past the camera's left end by more than a screen: gone, and its zone wakes nothing more.
     ASSERT_TRUE(kit.RunUntil([&] { return kit.Gone(&monster); }, 3));
     EXPECT_LT(kit.Now(), 3.0);
-    kit.hero->Object().SetTag("Player");
+    kit.hero->Object().SetTag(std::string(game::GameFacts::HeroTag));
     kit.PlaceHero({-6, 0});
     kit.Seconds(0.1);
     kit.PlaceHero({5, 0});

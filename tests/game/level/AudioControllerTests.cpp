@@ -8,6 +8,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "game/level/AudioController.hpp"
 #include "game/level/GameDataController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST_F(AudioFixture, MuteIsRestoredFromTheStoreAndSwitchedByMute) {
         TearDown();
         SetUp();
         if (c.stored) {
-            engine->Store().SetInt("Mute", *c.stored);
+            engine->Store().SetInt(game::GameFacts::MuteKey, *c.stored);
         }
         game::AudioController& audio = Started();
         EXPECT_EQ(audio.IsMute(), c.muted);
@@ -124,13 +125,13 @@ TEST_F(AudioFixture, MutingKeepsTheMusicRunningSilentlyAndWritesTheKey) {
     engine->RunSeconds(1);
     audio.Mute(true);
     EXPECT_TRUE(musicSource->Mute() && effects->Mute());
-    EXPECT_EQ(engine->Store().GetInt("Mute", -1), 1);
+    EXPECT_EQ(engine->Store().GetInt(game::GameFacts::MuteKey, -1), 1);
     engine->RunSeconds(1);
     double position = musicSource->Time();
     EXPECT_GT(position, 1.9) << "muted music keeps its place";
     audio.Mute(false);
     EXPECT_FALSE(musicSource->Mute() || effects->Mute());
-    EXPECT_EQ(engine->Store().GetInt("Mute", -1), 0);
+    EXPECT_EQ(engine->Store().GetInt(game::GameFacts::MuteKey, -1), 0);
     EXPECT_TRUE(musicSource->IsPlaying());
     EXPECT_NEAR(musicSource->Time(), position, 1e-6) << "and carries on from there";
 }
@@ -190,22 +191,22 @@ TEST_F(AudioFixture, EachSoundOperationPlaysItsClipOnceOverTheMusic) {
 
 TEST_F(AudioFixture, EveryKillSoundCountsOneKillInTheLevelBeingPlayed) {
     game::AudioController& audio = Started();
-    engine->Store().SetInt("EnemyKilled", 41);
+    engine->Store().SetInt(game::GameFacts::EnemyKilledKey, 41);
     engine::Scene& level = engine->NewScene("level3");
     auto* counters = level.CreateObject("Game Data").AddComponent<game::GameDataController>();
     engine->RunFrame();
     audio.PlayerKillBoss();
     audio.PlayerKillBoss();
     EXPECT_EQ(OneShots(4), 2u);
-    EXPECT_EQ(engine->Store().GetInt("EnemyKilled", 0), 43);
+    EXPECT_EQ(engine->Store().GetInt(game::GameFacts::EnemyKilledKey, 0), 43);
     EXPECT_EQ(counters->enemyKilled, 43);
     EXPECT_EQ(engine->Scenes().Kept().Find("Game Data"), nullptr)
         << "no counters are made among the kept objects";
 
     // Counted from the stored value, so a stale copy in the counters does not lose kills.
-    engine->Store().SetInt("EnemyKilled", 100);
+    engine->Store().SetInt(game::GameFacts::EnemyKilledKey, 100);
     audio.PlayerKillBoss();
-    EXPECT_EQ(engine->Store().GetInt("EnemyKilled", 0), 101);
+    EXPECT_EQ(engine->Store().GetInt(game::GameFacts::EnemyKilledKey, 0), 101);
 }
 
 TEST_F(AudioFixture, WithoutAListInTheSceneTheBuiltCatalogueGivesTheClips) {

@@ -1,4 +1,5 @@
 #include "LevelFlowKit.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +42,13 @@ TEST(Checkpoint, AHurtHeroPassesAndOnlyANewEntryAsPlayerTouchesThePost) {
     LevelRig rig;
     game::CheckpointControl& post = rig.AddPost("Checkpoint", {5, 1});
     rig.Frames(2);
-    rig.hero->Object().SetTag("Bleed");
+    rig.hero->Object().SetTag(std::string(game::GameFacts::HurtHeroTag));
     rig.PlaceHero({5, 0.45f});
     rig.Frames(10);
     EXPECT_FALSE(post.isTriggered);
 
     // Still inside when the tag comes back: no new contact, so still untouched.
-    rig.hero->Object().SetTag("Player");
+    rig.hero->Object().SetTag(std::string(game::GameFacts::HeroTag));
     rig.Frames(10);
     EXPECT_FALSE(post.isTriggered);
     EXPECT_FALSE(rig.control->isCheckPoint);
@@ -79,7 +80,7 @@ TEST(Checkpoint, TheLastPostTouchedIsTheRespawnPointEvenFurtherBackAndEachCounts
 }
 
 TEST(LevelEnd, WinsOneSecondAfterTheTouchWhateverHappensToTheHero) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("CurrentLevel", 4); });
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CurrentLevelKey, 4); });
     game::CheckpointControl& target = rig.AddPost("Target", {8, 1});
     engine::GameObject* respawn = rig.control->currentCheckpoint;
     rig.Frames(2);

@@ -4,6 +4,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "game/GameComponents.hpp"
 #include "game/level/GameController.hpp"
+#include "game/rules/GameFacts.hpp"
 #include "launch/GameLaunch.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct FocusKit {
         o.registerComponents = game::RegisterGameComponents;
         engine = std::make_unique<engine::Engine>(o);
         engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
-        engine->Store().SetInt("CurrentLevel", 1);
+        engine->Store().SetInt(game::GameFacts::CurrentLevelKey, 1);
         engine->LoadScene("TestLevel");
         engine->RunFrames(frames);
         flow = engine->ActiveScene()->FindObjectOfType<game::GameController>();

@@ -1,4 +1,5 @@
 #include "LevelFlowKit.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(GameOverFlow, LastHeartBeforeAnyCheckpointOpensGameOverMenuHalfASecondLater
 }
 
 TEST(GameOverFlow, ContinueWithoutEnoughCoinsIsDimmedRefusedAndRunsOutAfterSixAndAHalfSeconds) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("Coin", 99); });
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CoinKey, 99); });
     ReachCheckpoint(rig);
     LoseAllHearts(rig);
     ASSERT_GE(rig.RunUntil([&] { return Shown(rig.control->continueMenu); }), 0);
@@ -80,7 +81,7 @@ TEST(GameOverFlow, ContinueWithoutEnoughCoinsIsDimmedRefusedAndRunsOutAfterSixAn
 
     rig.control->UseCoin();
     rig.Frames(2);
-    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 99);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinKey, 0), 99);
     EXPECT_TRUE(Shown(rig.control->continueMenu));
     EXPECT_TRUE(rig.hero->IsDead());
 
@@ -92,7 +93,7 @@ TEST(GameOverFlow, ContinueWithoutEnoughCoinsIsDimmedRefusedAndRunsOutAfterSixAn
 }
 
 TEST(GameOverFlow, PayingAtThreeRespawnsAtTheCheckpointAndTheNextOfferCountsFromFour) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("Coin", 150); });
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CoinKey, 150); });
     ReachCheckpoint(rig);
     rig.PlaceHero({0, 0.45f});
     rig.Frames(3);
@@ -103,16 +104,15 @@ TEST(GameOverFlow, PayingAtThreeRespawnsAtTheCheckpointAndTheNextOfferCountsFrom
 
     rig.control->UseCoin();
     EXPECT_FALSE(Shown(rig.control->continueMenu));
-    EXPECT_EQ(rig.control->timeContinue, 5);
-    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 50);
-    EXPECT_EQ(rig.Store().GetInt("CoinAchievement", 0), 0);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinKey, 0), 50);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinAchievementKey, 0), 0);
 
     const double respawnTook = rig.RunUntil([&] { return !rig.control->isGameOver; });
     EXPECT_NEAR(respawnTook, 1.0, 2 * Frame);
     EXPECT_EQ(rig.control->Blood(), 3);
     EXPECT_TRUE(Shown(rig.control->blood3));
     EXPECT_FALSE(rig.hero->IsDead());
-    EXPECT_TRUE(rig.hero->Object().CompareTag("Player"));
+    EXPECT_TRUE(rig.hero->Object().CompareTag(game::GameFacts::HeroTag));
     EXPECT_NEAR(rig.hero->GetTransform().Position().x, 3, 1e-3);
     EXPECT_EQ(rig.control->continueTime->text, "4");
     EXPECT_FALSE(rig.killZone->IsTrigger());
@@ -145,8 +145,8 @@ TEST(GameOverFlow, SkippedVideoDoesNotRestartTheCountdown) {
 TEST(GameOverFlow, CompletedVideoRespawnsEvenWithAStaleFreeCoinsRequest) {
     LevelRig rig(
         [](engine::ProgressStore& s) {
-            s.SetInt("Coin", 40);
-            s.SetInt("InviteAds", 1);
+            s.SetInt(game::GameFacts::CoinKey, 40);
+            s.SetInt(game::GameFacts::InviteAdsKey, 1);
         },
         LevelRigOptions().Services("ads=complete"));
     ReachCheckpoint(rig);
@@ -157,11 +157,11 @@ TEST(GameOverFlow, CompletedVideoRespawnsEvenWithAStaleFreeCoinsRequest) {
     ASSERT_GE(rig.RunUntil([&] { return !rig.control->isGameOver; }, 3), 0);
     EXPECT_FALSE(rig.hero->IsDead());
     EXPECT_EQ(rig.control->Blood(), 3);
-    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 40);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinKey, 0), 40);
 }
 
 TEST(GameOverFlow, AVideoWatchedToItsEndRespawnsHoweverLongItPlays) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("Coin", 40); });
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CoinKey, 40); });
     ReachCheckpoint(rig);
     LoseAllHearts(rig);
     ASSERT_GE(rig.RunUntil([&] { return Shown(rig.control->continueMenu); }), 0);
@@ -182,7 +182,7 @@ TEST(GameOverFlow, AVideoWatchedToItsEndRespawnsHoweverLongItPlays) {
     EXPECT_FALSE(rig.hero->IsDead());
     EXPECT_FALSE(Shown(rig.control->gameOverMenu));
     EXPECT_FALSE(Shown(rig.control->continueMenu));
-    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 40);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinKey, 0), 40);
 }
 
 TEST(GameOverFlow, AVideoThatCannotBeShownLeavesTheCountdownRunning) {
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, KillZoneTag, ::testing::Values("Player", "Bleed")
                          [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 TEST(KillZone, IsSolidAgainAfterAPaidContinueAndCatchesTheNextFall) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("Coin", 250); },
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CoinKey, 250); },
                  LevelRigOptions().WithoutGameOverZone());
     ReachCheckpoint(rig);
     for (int fall = 0; fall < 2; ++fall) {
@@ -247,7 +247,7 @@ TEST(KillZone, IsSolidAgainAfterAPaidContinueAndCatchesTheNextFall) {
         EXPECT_FALSE(rig.hero->IsDead());
         EXPECT_NEAR(rig.hero->GetTransform().Position().x, 3, 1e-3);
     }
-    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 50);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinKey, 0), 50);
 }
 
 TEST(KillZone, EndsTheFallOfADeadHeroWithoutAGameOverStrip) {
@@ -324,18 +324,18 @@ TEST_P(NextLevelTest, LeadsToTheRightSceneAndStoresTheLevel) {
     const NextCase c = GetParam();
     LevelRig rig(
         [&](engine::ProgressStore& s) {
-            s.SetInt("CurrentLevel", c.level);
-            s.SetInt("World", 1);
-            s.SetInt("Bullet", 0);
+            s.SetInt(game::GameFacts::CurrentLevelKey, c.level);
+            s.SetInt(game::GameFacts::WorldKey, 1);
+            s.SetInt(game::GameFacts::BulletKey, 0);
         },
         LevelRigOptions().WithoutHero());
     rig.control->winGameMenu->SetActive(true);
     rig.control->buttonsWin->SetActive(true);
 
     rig.control->NextLevel();
-    EXPECT_EQ(rig.Store().GetInt("CurrentLevel", 1), c.storedLevel);
-    EXPECT_EQ(rig.Store().GetInt("Bullet", 0), 3);
-    EXPECT_EQ(rig.Store().GetInt("World", 1), c.world);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CurrentLevelKey, 1), c.storedLevel);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::BulletKey, 0), 3);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::WorldKey, 1), c.world);
     EXPECT_FALSE(Shown(rig.control->winGameMenu));
     EXPECT_FALSE(Shown(rig.control->buttonsWin));
     rig.Seconds(1.1);
@@ -367,7 +367,7 @@ class ReplayTest : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(ReplayTest, ReloadsTheLevelOrOnlyClosesTheMenus) {
     const ReplayCase c = GetParam();
-    LevelRig rig([&](engine::ProgressStore& s) { s.SetInt("CurrentLevel", c.level); },
+    LevelRig rig([&](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CurrentLevelKey, c.level); },
                  LevelRigOptions().WithoutHero());
     rig.control->gameOverMenu->SetActive(true);
     rig.control->winGameMenu->SetActive(true);
@@ -377,8 +377,8 @@ TEST_P(ReplayTest, ReloadsTheLevelOrOnlyClosesTheMenus) {
 
     rig.control->Replay();
     EXPECT_EQ(rig.engine->Context().time.timeScale, 1);
-    EXPECT_EQ(rig.Store().GetInt("Bullet", 0), 3);
-    EXPECT_EQ(rig.Store().GetInt("TurnShowAds", 0), 1);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::BulletKey, 0), 3);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::TurnShowAdsKey, 0), 1);
     EXPECT_FALSE(Shown(rig.control->gameOverMenu));
     EXPECT_FALSE(Shown(rig.control->winGameMenu));
     EXPECT_FALSE(Shown(rig.control->buttonsWin));
@@ -437,18 +437,18 @@ TEST(Interstitials, EveryThirdExitShowsOneByEquality) {
         shown.push_back(rig.Ads().InterstitialsShown());
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 1, 1, 2}));
-    EXPECT_EQ(rig.Store().GetInt("TurnShowAds", -1), 0);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::TurnShowAdsKey, -1), 0);
 }
 
 TEST(Interstitials, NoneOnceTheCountIsAlreadyPastTheInterval) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("TurnShowAds", 5); },
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::TurnShowAdsKey, 5); },
                  LevelRigOptions().WithoutHero().Interval(3));
     for (int exit = 0; exit < 4; ++exit) {
         rig.control->CheckAds();
         rig.Frames(2);
     }
     EXPECT_EQ(rig.Ads().InterstitialsShown(), 0);
-    EXPECT_EQ(rig.Store().GetInt("TurnShowAds", 0), 9);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::TurnShowAdsKey, 0), 9);
 }
 
 struct NameCase {
@@ -467,8 +467,8 @@ TEST_P(LevelNameTest, NamesTheWorldAndLevelOrTheBoss) {
     const NameCase c = GetParam();
     LevelRig rig(
         [&](engine::ProgressStore& s) {
-            s.SetInt("CurrentLevel", c.level);
-            s.SetInt("World", c.world);
+            s.SetInt(game::GameFacts::CurrentLevelKey, c.level);
+            s.SetInt(game::GameFacts::WorldKey, c.world);
         },
         LevelRigOptions().WithoutHero());
     engine::UiText* label = rig.control->levelInGameOver;
@@ -486,19 +486,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelNameTest,
                          });
 
 TEST(LevelName, IsRebuiltFromTheStoredWorldAtEachCall) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("CurrentLevel", 5); },
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CurrentLevelKey, 5); },
                  LevelRigOptions().WithoutHero());
     EXPECT_EQ(rig.control->world, "World 1");
-    rig.Store().SetInt("World", 3);
+    rig.Store().SetInt(game::GameFacts::WorldKey, 3);
     rig.control->SetLevelName(rig.control->levelInWingame);
     EXPECT_EQ(rig.control->levelInWingame->text, "World 3-5");
 }
 
 TEST(Victory, FreezesTheHeroSavesStarsUnlocksReportsAndShowsTheStarsOneByOne) {
     LevelRig rig([](engine::ProgressStore& s) {
-        s.SetInt("CurrentLevel", 5);
-        s.SetInt("World", 1);
-        s.SetInt("StarsAchievement", 4);
+        s.SetInt(game::GameFacts::CurrentLevelKey, 5);
+        s.SetInt(game::GameFacts::WorldKey, 1);
+        s.SetInt(game::GameFacts::StarsAchievementKey, 4);
     });
     rig.Frames(10);
     rig.data->AddStarInLevel(1);
@@ -507,7 +507,7 @@ TEST(Victory, FreezesTheHeroSavesStarsUnlocksReportsAndShowsTheStarsOneByOne) {
 
     rig.control->WinGame();
     const double wonAt = rig.Now();
-    EXPECT_TRUE(rig.hero->Object().CompareTag("Bleed"));
+    EXPECT_TRUE(rig.hero->Object().CompareTag(game::GameFacts::HurtHeroTag));
     EXPECT_TRUE(rig.hero->playerRigid->IsKinematic());
     EXPECT_EQ(rig.hero->playerRigid->Velocity(), (engine::Vec2{0, 0}));
     EXPECT_EQ(rig.control->levelInWingame->text, "World 1-5");
@@ -544,7 +544,7 @@ TEST(Victory, FreezesTheHeroSavesStarsUnlocksReportsAndShowsTheStarsOneByOne) {
 }
 
 TEST(Victory, ABossWinIsCompletedReportsTheBossNumberAndWithoutStarsShowsTheButtonsAtOnce) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("CurrentLevel", -2); });
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CurrentLevelKey, -2); });
     rig.Frames(5);
     rig.control->WinGame();
     EXPECT_EQ(rig.control->levelInWingame->text, "COMPLETED");
@@ -561,7 +561,7 @@ TEST(Victory, ABossWinIsCompletedReportsTheBossNumberAndWithoutStarsShowsTheButt
 }
 
 TEST(Victory, AGameOverStillUnderWayOpensNoMenuOverTheVictory) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("CurrentLevel", -1); });
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CurrentLevelKey, -1); });
     rig.Frames(5);
     // The boss falls in the same moment as the hero's last heart.
     rig.control->GameOver();

@@ -1,4 +1,5 @@
 #include "LevelFlowKit.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@ namespace {
 TEST(Counters, CoinsAndAmmunitionReachTheHudAndTheStoreOnEveryChange) {
     LevelRig rig(
         [](engine::ProgressStore& s) {
-            s.SetInt("Coin", 10);
-            s.SetInt("Bullet", 3);
-            s.SetInt("CoinAchievement", 40);
+            s.SetInt(game::GameFacts::CoinKey, 10);
+            s.SetInt(game::GameFacts::BulletKey, 3);
+            s.SetInt(game::GameFacts::CoinAchievementKey, 40);
         },
         LevelRigOptions().WithoutHero());
     EXPECT_EQ(rig.txtCoin->text, "10");
@@ -20,38 +21,38 @@ TEST(Counters, CoinsAndAmmunitionReachTheHudAndTheStoreOnEveryChange) {
 
     rig.data->AddCoin(1);
     EXPECT_EQ(rig.txtCoin->text, "11");
-    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 11);
-    EXPECT_EQ(rig.Store().GetInt("CoinAchievement", 0), 41);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinKey, 0), 11);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinAchievementKey, 0), 41);
 
     rig.data->SubCoin(5);
     EXPECT_EQ(rig.txtCoin->text, "6");
-    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 6);
-    EXPECT_EQ(rig.Store().GetInt("CoinAchievement", 0), 41);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinKey, 0), 6);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinAchievementKey, 0), 41);
 
     rig.data->AddBullet(2);
     rig.data->SubBullet(1);
     EXPECT_EQ(rig.txtBullet->text, "4");
-    EXPECT_EQ(rig.Store().GetInt("Bullet", 0), 4);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::BulletKey, 0), 4);
     EXPECT_EQ(rig.data->Bullet(), 4);
     EXPECT_EQ(rig.data->Coin(), 6);
 }
 
 TEST(Counters, AChangeBeforeTheCountersStartKeepsTheStoredCoins) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("Coin", 120); },
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CoinKey, 120); },
                  LevelRigOptions().WithoutHero().NotStarted());
     game::GameDataController::Instance(rig.Scene())->AddCoin(1);
-    EXPECT_EQ(rig.Store().GetInt("Coin", 0), 121);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::CoinKey, 0), 121);
     rig.Frames(1);
     EXPECT_EQ(game::GameDataController::instance, rig.data);
     EXPECT_EQ(rig.txtCoin->text, "121");
 }
 
 TEST(Counters, AKillCountsOneFromTheStoredTotalEvenWhenTheCopyIsOlder) {
-    LevelRig rig([](engine::ProgressStore& s) { s.SetInt("EnemyKilled", 7); },
+    LevelRig rig([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::EnemyKilledKey, 7); },
                  LevelRigOptions().WithoutHero());
-    rig.Store().SetInt("EnemyKilled", 20);
+    rig.Store().SetInt(game::GameFacts::EnemyKilledKey, 20);
     rig.data->AddEnemyKill();
-    EXPECT_EQ(rig.Store().GetInt("EnemyKilled", 0), 21);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::EnemyKilledKey, 0), 21);
     EXPECT_EQ(rig.data->enemyKilled, 21);
 }
 
@@ -89,12 +90,12 @@ TEST_P(SaveStarTest, SavesOnlyAnImprovementCreditedToTheStoredWorldAndAlwaysRepo
     const std::string totalKey = "TotalStars" + std::to_string(c.world);
     LevelRig rig(
         [&](engine::ProgressStore& s) {
-            s.SetInt("World", c.world);
+            s.SetInt(game::GameFacts::WorldKey, c.world);
             if (c.storedBest >= 0) {
                 s.SetInt(bestKey, c.storedBest);
             }
             s.SetInt(totalKey, c.storedTotal);
-            s.SetInt("StarsAchievement", c.storedLifetime);
+            s.SetInt(game::GameFacts::StarsAchievementKey, c.storedLifetime);
         },
         LevelRigOptions().WithoutHero());
     rig.data->AddStarInLevel(c.starsNow);
@@ -106,7 +107,7 @@ TEST_P(SaveStarTest, SavesOnlyAnImprovementCreditedToTheStoredWorldAndAlwaysRepo
         EXPECT_EQ(rig.Store().GetInt(bestKey, -1), c.best);
     }
     EXPECT_EQ(rig.Store().GetInt(totalKey, 0), c.total);
-    EXPECT_EQ(rig.Store().GetInt("StarsAchievement", 0), c.lifetime);
+    EXPECT_EQ(rig.Store().GetInt(game::GameFacts::StarsAchievementKey, 0), c.lifetime);
     for (int w = 1; w <= 3; ++w) {
         if (w != c.world) {
             EXPECT_FALSE(rig.Store().HasKey("TotalStars" + std::to_string(w))) << w;

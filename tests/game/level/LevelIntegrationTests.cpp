@@ -20,6 +20,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ public:
 
     // Loads the level as the map would start level 1; returns the loader's problems.
     std::vector<std::string> Load() {
-        Store().SetInt("CurrentLevel", 1);
+        Store().SetInt(game::GameFacts::CurrentLevelKey, 1);
         return engineRun->LoadScene("TestLevel");
     }
     void Replay(const std::string& text) {
@@ -143,9 +144,9 @@ TEST(TestLevel, TheDemoWinsItWithEveryStarAndCoin) {
     EXPECT_EQ(store.GetInt("Level2", 0), 1) << "the next level is unlocked";
     EXPECT_EQ(store.GetInt("StarLevel1", 0), 3);
     EXPECT_EQ(store.GetInt("TotalStars1", 0), 3);
-    EXPECT_EQ(store.GetInt("StarsAchievement", 0), 3);
-    EXPECT_EQ(store.GetInt("Coin", 0), 16);
-    EXPECT_EQ(store.GetInt("CoinAchievement", 0), 16);
+    EXPECT_EQ(store.GetInt(game::GameFacts::StarsAchievementKey, 0), 3);
+    EXPECT_EQ(store.GetInt(game::GameFacts::CoinKey, 0), 16);
+    EXPECT_EQ(store.GetInt(game::GameFacts::CoinAchievementKey, 0), 16);
     EXPECT_EQ(flow.blood, 3) << "the demo takes no hit";
 
     // The stars come one by one, 0.7 s apart, then the buttons.
@@ -192,7 +193,7 @@ TEST(TestLevel, TheHurtZoneCostsAHeartAndThrowsTheHeroBack) {
 TEST(TestLevel, PayingForTheContinueBringsTheHeroBackAtTheCheckpoint) {
     TestLevelRun run;
     ASSERT_TRUE(run.Load().empty());
-    run.Store().SetInt("Coin", 150);
+    run.Store().SetInt(game::GameFacts::CoinKey, 150);
     // The demo's first jumps reach the first checkpoint; then he runs on into the next gap.
     run.Replay("fernhop-input 1\n0 key.right down\n92 key.up down\n94 key.up up\n110 key.up down\n"
                "112 key.up up\n205 key.up down\n207 key.up up\n225 key.up down\n227 key.up up\n");
@@ -200,7 +201,7 @@ TEST(TestLevel, PayingForTheContinueBringsTheHeroBackAtTheCheckpoint) {
     ASSERT_TRUE(run.RunUntil([&] { return TestLevelRun::Shown(flow.continueMenu); }, 60 * 15));
     engine::GameObject& checkpoint = run.Object("Checkpoint 1");
     EXPECT_EQ(flow.currentCheckpoint, &checkpoint);
-    const int coinsBefore = run.Store().GetInt("Coin", 0);
+    const int coinsBefore = run.Store().GetInt(game::GameFacts::CoinKey, 0);
     EXPECT_GE(coinsBefore, 150);
 
     run.Button("Continue Menu", "Coin Button").Click();
@@ -208,7 +209,7 @@ TEST(TestLevel, PayingForTheContinueBringsTheHeroBackAtTheCheckpoint) {
     EXPECT_FALSE(TestLevelRun::Shown(flow.continueMenu));
     EXPECT_FALSE(run.Hero().IsDead());
     EXPECT_EQ(flow.blood, 3);
-    EXPECT_EQ(run.Store().GetInt("Coin", 0), coinsBefore - 100);
+    EXPECT_EQ(run.Store().GetInt(game::GameFacts::CoinKey, 0), coinsBefore - 100);
     engine::Vec3 at = run.Hero().GetTransform().Position();
     engine::Vec3 post = checkpoint.GetTransform().Position();
     EXPECT_NEAR(at.x, post.x, 2.0f) << "the hero stands by the post again";
@@ -229,7 +230,7 @@ TEST(TestLevel, PauseButtonAndPauseMenuButtonsReachTheirControllers) {
               "World 1-1");
 
     run.Button("Pause Menu", "Sound Button").Click();
-    EXPECT_EQ(run.Store().GetInt("Mute", 0), 1) << "the first press of the switch mutes";
+    EXPECT_EQ(run.Store().GetInt(game::GameFacts::MuteKey, 0), 1) << "the first press of the switch mutes";
     EXPECT_FALSE(TestLevelRun::Shown(run.Object("Pause Menu").FindChild("Sound Button/Sound On")));
 
     run.Button("Pause Menu", "Resume Button").Click();

@@ -11,6 +11,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/LoadingScreen.hpp"
 #include "game/level/PauseManager.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST_F(PauseFixture, OnAFreshInstallTheSoundSwitchShowsSoundOnAndItsFirstPressMu
     };
     for (Press expected : {Press{1, true}, Press{0, false}, Press{1, true}}) {
         pause->ChangeSound();
-        EXPECT_EQ(engine->Store().GetInt("Mute", -1), expected.stored);
+        EXPECT_EQ(engine->Store().GetInt(game::GameFacts::MuteKey, -1), expected.stored);
         EXPECT_EQ(music->Mute(), expected.muted);
         EXPECT_EQ(effects->Mute(), expected.muted);
         EXPECT_EQ(soundOn->ActiveSelf(), !expected.muted);
@@ -108,12 +109,12 @@ TEST_F(PauseFixture, OnAFreshInstallTheSoundSwitchShowsSoundOnAndItsFirstPressMu
 }
 
 TEST_F(PauseFixture, AStoredMuteHidesTheSoundOnPictureAndThePressUnmutes) {
-    Build([](engine::ProgressStore& s) { s.SetInt("Mute", 1); });
+    Build([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::MuteKey, 1); });
     OpenPauseMenu();
     EXPECT_FALSE(soundOn->ActiveSelf());
     EXPECT_TRUE(music->Mute());
     pause->ChangeSound();
-    EXPECT_EQ(engine->Store().GetInt("Mute", -1), 0);
+    EXPECT_EQ(engine->Store().GetInt(game::GameFacts::MuteKey, -1), 0);
     EXPECT_FALSE(music->Mute());
     EXPECT_TRUE(soundOn->ActiveSelf());
 }
@@ -128,8 +129,8 @@ TEST_F(PauseFixture, MenuShowsTheLevelName) {
         SCOPED_TRACE(c.shown);
         TearDown();
         Build([&](engine::ProgressStore& s) {
-            s.SetInt("CurrentLevel", c.level);
-            s.SetInt("World", c.world);
+            s.SetInt(game::GameFacts::CurrentLevelKey, c.level);
+            s.SetInt(game::GameFacts::WorldKey, c.world);
         });
         OpenPauseMenu();
         EXPECT_EQ(levelText->text, c.shown);
@@ -137,7 +138,7 @@ TEST_F(PauseFixture, MenuShowsTheLevelName) {
 }
 
 TEST_F(PauseFixture, ResumeAndReplayAreForwardedWithTheirLogLines) {
-    Build([](engine::ProgressStore& s) { s.SetInt("CurrentLevel", 5); });
+    Build([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CurrentLevelKey, 5); });
     OpenPauseMenu();
     ASSERT_EQ(engine->Context().time.timeScale, 0);
     pause->Resume();

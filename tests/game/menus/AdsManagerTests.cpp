@@ -8,6 +8,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "game/level/GameController.hpp"
 #include "game/menus/AdsManager.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -96,10 +97,10 @@ TEST_F(AdsFixture, FirstManagerSetsUpTheServiceAndOutlivesLaterCopies) {
     EXPECT_EQ(map.Find("Ads copy", true), nullptr);
     EXPECT_EQ(game::AdsManager::Instance(), manager);
 
-    Store().SetInt("Coin", 10);
-    Store().SetInt("InviteAds", 1);
+    Store().SetInt(game::GameFacts::CoinKey, 10);
+    Store().SetInt(game::GameFacts::InviteAdsKey, 1);
     PlayVideo(Outcome::Complete);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 40) << "one manager, one payout";
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 40) << "one manager, one payout";
     EXPECT_EQ(levels->coinLabelRefreshes, 1);
 }
 
@@ -125,15 +126,15 @@ TEST_F(AdsFixture, RewardedVideoResultsGoWhereInviteAdsSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
-        Build([](engine::ProgressStore& s) { s.SetInt("Coin", 120); });
+        Build([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::CoinKey, 120); });
         game::GameController* control = c.onMap ? nullptr : &EnterLevel();
         LevelManager* map = c.onMap ? &EnterMap() : nullptr;
-        Store().SetInt("InviteAds", c.inviteAds);
+        Store().SetInt(game::GameFacts::InviteAdsKey, c.inviteAds);
 
         PlayVideo(c.outcome);
         engine->RunSeconds(1.1); // the respawn takes a second
-        EXPECT_EQ(Store().GetInt("Coin", 0), 120 + c.coinsAdded);
-        EXPECT_EQ(Store().GetInt("InviteAds", -1), 0) << "no video is outstanding any more";
+        EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 120 + c.coinsAdded);
+        EXPECT_EQ(Store().GetInt(game::GameFacts::InviteAdsKey, -1), 0) << "no video is outstanding any more";
         if (control) {
             EXPECT_EQ(control->blood == 3, c.respawned);
             EXPECT_EQ(control->isGameOver, c.gameOver);
@@ -148,15 +149,15 @@ TEST_F(AdsFixture, RewardedVideoResultsGoWhereInviteAdsSays) {
 
 TEST_F(AdsFixture, FreeCoinsStopAtTheLargestThirtyTwoBitValue) {
     EnterMap();
-    Store().SetInt("Coin", 2147483637);
-    Store().SetInt("InviteAds", 1);
+    Store().SetInt(game::GameFacts::CoinKey, 2147483637);
+    Store().SetInt(game::GameFacts::InviteAdsKey, 1);
     PlayVideo(Outcome::Complete);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 2147483647);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 2147483647);
 }
 
 TEST_F(AdsFixture, ASkippedFreeCoinsVideoLeavesTheNextContinueVideoARespawn) {
     EnterMap();
-    Store().SetInt("InviteAds", 1);
+    Store().SetInt(game::GameFacts::InviteAdsKey, 1);
     PlayVideo(Outcome::Skip);
     game::GameController& control = EnterLevel();
     control.isGameOver = true;
@@ -164,13 +165,13 @@ TEST_F(AdsFixture, ASkippedFreeCoinsVideoLeavesTheNextContinueVideoARespawn) {
     engine->RunSeconds(1.1);
     EXPECT_EQ(control.blood, 3);
     EXPECT_FALSE(control.isGameOver);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 0) << "not paid out as coins";
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 0) << "not paid out as coins";
 }
 
 TEST_F(AdsFixture, AFlagLeftFromAnEarlierRunIsClearedWhenTheGameStarts) {
     TearDown();
-    Build([](engine::ProgressStore& s) { s.SetInt("InviteAds", 1); });
-    EXPECT_EQ(Store().GetInt("InviteAds", -1), 0);
+    Build([](engine::ProgressStore& s) { s.SetInt(game::GameFacts::InviteAdsKey, 1); });
+    EXPECT_EQ(Store().GetInt(game::GameFacts::InviteAdsKey, -1), 0);
 }
 
 TEST_F(AdsFixture, BannerAndInterstitialReachTheService) {

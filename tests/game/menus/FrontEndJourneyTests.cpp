@@ -6,6 +6,7 @@
 #include "engine/ui/UiButton.hpp"
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(FrontEndJourney, FromHomeThroughLevelOneBackToTheMapWithLevelTwoOpen) {
     engine::Scene& map = *game.engine->ActiveScene();
     ASSERT_EQ(map.Name(), "LevelManager");
     game.Frames(2);
-    EXPECT_EQ(game.engine->Store().GetInt("CurrentLevel", 0), 1);
+    EXPECT_EQ(game.engine->Store().GetInt(game::GameFacts::CurrentLevelKey, 0), 1);
     auto button = [&](int n) {
         return map.Find("Level Button " + std::to_string(n), true)->GetComponent<game::LevelButton>();
     };

@@ -2,6 +2,7 @@
 
 #include "engine/app/Launcher.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/store/ProgressStore.hpp"
 #include "launch/LevelTrace.hpp"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,40 @@ TEST(FrontEndTrace, CarriesTheOpenPanelsTheFocusAndTheLeaderboardOutcomes) {
     EXPECT_EQ(report["leaderboards"]["signedIn"], false);
     ASSERT_FALSE(report["leaderboards"]["scores"].empty());
     EXPECT_EQ(report["leaderboards"]["scores"][0]["accepted"], false) << "score=fail";
+}
+
+// In a boss arena the trace says where the boss is and how many hits it still needs, and lists what
+// the fight has put out: here the hero's shot, and the boss's hit count falls when it lands.
+TEST(FrontEndTrace, NamesTheBossAndWhatTheFightPutsOut) {
+    HeadlessGame game("boss-trace", 7);
+    game.engine->Store().SetInt("CurrentLevel", -3);
+    game.engine->Store().SetInt("Bullet", 3);
+    ASSERT_TRUE(game.engine->LoadScene("LevelBoss3").empty());
+    game.Frames(2);
+    nlohmann::json line = TraceLine(game);
+    ASSERT_TRUE(line["boss"].is_object());
+    EXPECT_EQ(line["boss"]["blood"], 10);
+    EXPECT_EQ(line["boss"]["special"], false);
+    EXPECT_TRUE(line["others"].is_array());
+
+    // The hero starts on the floor facing the yeti, which walks toward him: one shot meets it.
+    auto& input = game.engine->GetInput();
+    input.SetControl(engine::Control::KeySpace, true);
+    game.Frames(1);
+    input.SetControl(engine::Control::KeySpace, false);
+    game.Frames(2);
+    line = TraceLine(game);
+    bool shot = false;
+    for (const auto& o : line["others"]) {
+        shot = shot || o["name"].get<std::string>().starts_with("Bullet");
+    }
+    EXPECT_TRUE(shot) << line["others"].dump();
+    int blood = 10;
+    for (int frame = 0; frame < 180 && blood == 10; ++frame) {
+        game.Frames(1);
+        blood = TraceLine(game)["boss"]["blood"].get<int>();
+    }
+    EXPECT_EQ(blood, 9);
 }
 
 } // namespace

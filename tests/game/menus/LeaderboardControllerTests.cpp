@@ -9,6 +9,7 @@
 #include "game/level/GameController.hpp"
 #include "game/level/GameDataController.hpp"
 #include "game/menus/LeaderboardController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(LeaderboardFixture, BoardsButtonWithNoProgressReportsNoStarsAndLevelOneFi
 
 TEST_F(LeaderboardFixture, LevelScoreIsTheStoredCurrentLevelWhateverTheArgument) {
     for (int stored : {12, -2}) {
-        engine->Store().SetInt("CurrentLevel", stored);
+        engine->Store().SetInt(game::GameFacts::CurrentLevelKey, stored);
         board->submitLevel(99);
         EXPECT_EQ(Reports().back(), Level(stored));
     }
@@ -97,8 +98,8 @@ TEST_F(LeaderboardFixture, ConnectReportsBothScoresOnceTheSignInEndsEitherWay) {
         SCOPED_TRACE(c.what);
         TearDown();
         Build([](engine::ProgressStore& s) {
-            s.SetInt("StarsAchievement", 17);
-            s.SetInt("CurrentLevel", 9);
+            s.SetInt(game::GameFacts::StarsAchievementKey, 17);
+            s.SetInt(game::GameFacts::CurrentLevelKey, 9);
         });
         engine->GetServices().Script().leaderboardAuth = c.auth;
         board->Connect();
@@ -113,8 +114,8 @@ TEST_F(LeaderboardFixture, TheBoardsAreTheOnesTheConfigurationNames) {
     config.leaderboards = {{"level", "test.levels"}, {"stars", "test.stars"}};
     const engine::GameConfig* shipped = engine->Context().config;
     engine->Context().config = &config;
-    engine->Store().SetInt("StarsAchievement", 5);
-    engine->Store().SetInt("CurrentLevel", 3);
+    engine->Store().SetInt(game::GameFacts::StarsAchievementKey, 5);
+    engine->Store().SetInt(game::GameFacts::CurrentLevelKey, 3);
     board->showLeaderBoardsUI();
     board->submitStar(6);
     board->Connect();
@@ -131,8 +132,8 @@ TEST_F(LeaderboardFixture, TheBoardsAreTheOnesTheConfigurationNames) {
 }
 
 TEST_F(LeaderboardFixture, AWonLevelReportsTheNewStarTotalAndTheLevel) {
-    engine->Store().SetInt("CurrentLevel", 6);
-    engine->Store().SetInt("StarsAchievement", 4);
+    engine->Store().SetInt(game::GameFacts::CurrentLevelKey, 6);
+    engine->Store().SetInt(game::GameFacts::StarsAchievementKey, 4);
     engine->Store().SetInt("StarLevel6", 1);
     engine::Scene& level = engine->NewScene("level6");
     level.CreateObject("Leaderboards").AddComponent<game::LeaderboardController>();

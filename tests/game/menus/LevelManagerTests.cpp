@@ -15,6 +15,7 @@
 #include "game/level/LoadingScreen.hpp"
 #include "game/menus/LevelButton.hpp"
 #include "game/menus/LevelManager.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +88,8 @@ protected:
 TEST_F(MapFixture, AFreshInstallShowsWorldOneWithLevelOneOpen) {
     Open({{"Bullet", 0}});
     EXPECT_EQ(Store().GetInt("Level1", 0), 1);
-    EXPECT_EQ(Store().GetInt("Bullet", 0), 3);
-    EXPECT_EQ(Store().GetInt("World", 0), 1);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::BulletKey, 0), 3);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::WorldKey, 0), 1);
     EXPECT_EQ(map->levelList.size(), 45u);
     EXPECT_EQ(Text("Screen/World Title"), "World 1");
     EXPECT_EQ(Text("Screen/Total Star"), "0/45");
@@ -174,7 +175,7 @@ TEST_F(MapFixture, TheArrowsWalkTheWorldsAndRememberTheLastOne) {
     EXPECT_TRUE(Shown("Screen/World 2"));
     EXPECT_FALSE(Shown("Screen/World 1"));
     EXPECT_TRUE(Shown("Screen/Previous World"));
-    EXPECT_EQ(Store().GetInt("World", 0), 2);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::WorldKey, 0), 2);
     Press("Next World");
     EXPECT_EQ(Text("Screen/Total Star"), "9/45");
     EXPECT_FALSE(Shown("Screen/Next World"));
@@ -182,7 +183,7 @@ TEST_F(MapFixture, TheArrowsWalkTheWorldsAndRememberTheLastOne) {
     EXPECT_EQ(map->World(), 3) << "there is no fourth world";
     Press("Previous World");
     EXPECT_EQ(map->World(), 2);
-    EXPECT_EQ(Store().GetInt("World", 0), 2);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::WorldKey, 0), 2);
 }
 
 // Each world's page shows that world's sky and hills.
@@ -210,7 +211,7 @@ TEST_F(MapFixture, TheBackdropIsTheShownWorlds) {
 TEST_F(MapFixture, AWorldOutsideTheMapInTheStoreShowsWorldOne) {
     Open({{"World", 9}});
     EXPECT_EQ(map->World(), 1);
-    EXPECT_EQ(Store().GetInt("World", 0), 1);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::WorldKey, 0), 1);
     map->LevelClick("1");
     EXPECT_EQ(Text("Screen/Play Menu/Popup/Level Name"), "World 1-1");
 }
@@ -283,7 +284,8 @@ TEST_F(MapFixture, PlayWritesTheLevelAndLoadsItsScene) {
     Open({{"Level2", 1}});
     Press("Level Button 2");
     Press("Play Button");
-    EXPECT_EQ(Store().GetInt("CurrentLevel", 0), 2) << "written before the level scene starts";
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CurrentLevelKey, 0), 2)
+        << "written before the level scene starts";
     EXPECT_EQ(SceneAfterLoad(), "Level2");
 }
 
@@ -293,7 +295,7 @@ TEST_F(MapFixture, PlayOnABossWritesItsNegativeNumber) {
     game->engine->SceneNames().Add("LevelBoss1", engine::EngineOptions::SourceAssets() / "levels/Level1.tmj");
     Press("Boss Button 1");
     Press("Play Button");
-    EXPECT_EQ(Store().GetInt("CurrentLevel", 0), -1);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CurrentLevelKey, 0), -1);
     EXPECT_EQ(SceneAfterLoad(), "LevelBoss1");
 }
 
@@ -306,7 +308,7 @@ TEST_F(MapFixture, PlayWithoutALevelOfTheGameDoesNothing) {
         }
         map->LoadLevels();
         game->Frames(2);
-        EXPECT_EQ(Store().GetInt("CurrentLevel", 0), 5) << "'" << caption << "'";
+        EXPECT_EQ(Store().GetInt(game::GameFacts::CurrentLevelKey, 0), 5) << "'" << caption << "'";
         EXPECT_FALSE(Scene().FindObjectOfType<game::LoadingScreen>()->IsLoading()) << "'" << caption << "'";
         map->CancelLoadLevel();
     }
@@ -321,7 +323,7 @@ TEST_F(MapFixture, ASecondPlayDuringTheLoadKeepsTheFirstLevel) {
     map->LoadLevels();
     map->LevelClick("3");
     map->LoadLevels();
-    EXPECT_EQ(Store().GetInt("CurrentLevel", 0), 2);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CurrentLevelKey, 0), 2);
     EXPECT_EQ(SceneAfterLoad(), "Level2");
 }
 
@@ -330,8 +332,8 @@ TEST_F(MapFixture, AFreeCoinsVideoRaisesTheLabelWithoutLeaving) {
     EXPECT_EQ(Text("Screen/Coin Text"), "70");
     Press("Free Coins Button");
     game->Frames(3);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 100);
-    EXPECT_EQ(Store().GetInt("InviteAds", 1), 0);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 100);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::InviteAdsKey, 1), 0);
     EXPECT_EQ(Text("Screen/Coin Text"), "100");
     EXPECT_EQ(Scene().Name(), "LevelManager");
 }

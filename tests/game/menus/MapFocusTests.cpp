@@ -5,6 +5,7 @@
 #include "engine/store/ProgressStore.hpp"
 #include "engine/ui/UiButton.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ class MapFocus : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(MapFocus, EveryButtonReachesEveryOtherWithTheArrows) {
     HeadlessGame game("mapfocus", 1);
-    game.engine->Store().SetInt("World", GetParam().world);
+    game.engine->Store().SetInt(game::GameFacts::WorldKey, GetParam().world);
     for (int level = 2; level <= GetParam().levelsOpen; ++level) {
         game.engine->Store().SetInt("Level" + std::to_string(level), 1);
     }
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Progress, MapFocus,
 // fall to Home (where the next Enter would leave the map) but stay near where it was.
 TEST(MapFocusMoves, TheHiddenWorldArrowHandsTheFocusToItsNeighbour) {
     HeadlessGame game("mapfocus-arrow", 1);
-    game.engine->Store().SetInt("World", 2);
+    game.engine->Store().SetInt(game::GameFacts::WorldKey, 2);
     for (int level = 2; level <= 31; ++level) {
         game.engine->Store().SetInt("Level" + std::to_string(level), 1);
     }
@@ -107,7 +108,7 @@ TEST(MapFocusMoves, TheHiddenWorldArrowHandsTheFocusToItsNeighbour) {
     ASSERT_EQ(focused(), "Next World");
     key(engine::Control::KeyEnter);
     game.Frames(2);
-    EXPECT_EQ(game.engine->Store().GetInt("World", 0), 3);
+    EXPECT_EQ(game.engine->Store().GetInt(game::GameFacts::WorldKey, 0), 3);
     EXPECT_NE(focused(), "Home Button");
     EXPECT_NE(focused(), "");
     const engine::UiButton* b = game.engine->Ui()->Focus().Focused();

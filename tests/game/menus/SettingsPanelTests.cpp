@@ -12,6 +12,7 @@
 #include "engine/ui/UiText.hpp"
 #include "game/GameComponents.hpp"
 #include "game/menus/SettingsPanel.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -94,7 +95,8 @@ TEST(SettingsPanel, ChoicesAreSavedAndPutIntoEffectInTheNextProcess) {
     };
     EXPECT_EQ(sprite("Left Handed Toggle"), "ui/button/wide_on/0") << "a switch that is ON looks lit";
     EXPECT_EQ(sprite("Full Screen Toggle"), "ui/button/wide_off/0");
-    EXPECT_EQ(second->Store().GetInt("Mute", -1), -1) << "the sound switch's own key is untouched";
+    EXPECT_EQ(second->Store().GetInt(game::GameFacts::MuteKey, -1), -1)
+        << "the sound switch's own key is untouched";
 }
 
 // From the pause menu: the gear below its row opens the panel over it; Escape closes the panel,

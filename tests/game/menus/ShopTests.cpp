@@ -12,6 +12,7 @@
 #include "game/menus/PurchaseCredit.hpp"
 #include "game/menus/Purchaser.hpp"
 #include "game/menus/ShopManager.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
             game->engine->Context().log.SetEchoLevel(engine::Log::Level::Error);
         }
         game::PurchaseCredit::Install(game->engine->Context());
-        Store().SetInt("Coin", coins);
+        Store().SetInt(game::GameFacts::CoinKey, coins);
         ASSERT_TRUE(game->engine->LoadScene("LevelManager").empty());
         game->Frames(3);
         Press("Shop Button");
@@ -59,11 +60,11 @@ TEST_F(ShopFixture, ABoughtPackCreditsTheCataloguesCoinsAtOnce) {
     EXPECT_EQ(Text("Shop Coin Text"), "0");
     Press("Buy 1");
     game->Frames(1);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 500);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 500);
     EXPECT_EQ(Text("Shop Coin Text"), "500");
     Press("Buy 3");
     game->Frames(1);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 5500);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 5500);
     ASSERT_NE(game->engine->GetServices().ScriptedPurchases(), nullptr);
     EXPECT_EQ(game->engine->GetServices().ScriptedPurchases()->Requests(),
               (std::vector<std::string>{"coins_small", "coins_large"}));
@@ -83,7 +84,7 @@ TEST_F(ShopFixture, APurchaseThatCompletesAfterTheShopClosedIsPaidAndShownOnTheM
     game->engine->GetInput().PressButton("Shop Close Button");
     game->Frames(3);
     EXPECT_FALSE(Scene().Find("Shop Menu", true)->ActiveSelf());
-    EXPECT_EQ(Store().GetInt("Coin", 0), 2020);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 2020);
     EXPECT_EQ(Text("Coin Text"), "2020");
 }
 
@@ -94,7 +95,7 @@ TEST_F(ShopFixture, APurchaseThatCompletesAfterTheSceneWentIsPaidOnce) {
     EXPECT_EQ(game::ShopManager::instance, nullptr) << "nothing may call into the removed shop";
     EXPECT_EQ(game::Purchaser::instance, nullptr);
     game->Frames(3);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 500);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 500);
 }
 
 TEST_F(ShopFixture, TwoPacksNamingOneProductCreditItOnce) {
@@ -104,7 +105,7 @@ TEST_F(ShopFixture, TwoPacksNamingOneProductCreditItOnce) {
     game->Frames(1);
     Press("Buy 1");
     game->Frames(1);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 500);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 500);
 }
 
 TEST_F(ShopFixture, CoinsStopAtTheLargestThirtyTwoBitValue) {
@@ -112,7 +113,7 @@ TEST_F(ShopFixture, CoinsStopAtTheLargestThirtyTwoBitValue) {
     Open(most - 100);
     Press("Buy 1");
     game->Frames(1);
-    EXPECT_EQ(Store().GetInt("Coin", 0), most);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), most);
     EXPECT_EQ(Text("Shop Coin Text"), std::to_string(most));
 }
 
@@ -141,14 +142,14 @@ TEST_F(ShopFixture, AFailedPurchaseOnlyLogs) {
     Open(40, "purchase=fail");
     Press("Buy 2");
     game->Frames(1);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 40);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 40);
     EXPECT_TRUE(game->engine->Context().log.Contains("Purchase Failed coins_medium"));
 }
 
 TEST_F(ShopFixture, AProductTheCatalogueDoesNotListCreditsNothing) {
     Open(40);
     game->engine->GetServices().Purchases().onPurchaseCompleted.Emit("coins_unknown");
-    EXPECT_EQ(Store().GetInt("Coin", 0), 40);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 40);
 }
 
 TEST_F(ShopFixture, TheLocalStoreCreditsOnlyAConfirmedPurchase) {
@@ -158,17 +159,17 @@ TEST_F(ShopFixture, TheLocalStoreCreditsOnlyAConfirmedPurchase) {
     Press("Buy 1");
     ASSERT_TRUE(local->PendingPurchase().has_value());
     Press("Purchase Cancel");
-    EXPECT_EQ(Store().GetInt("Coin", 0), 0);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 0);
     Press("Buy 1");
     Press("Purchase Buy");
     game->Frames(1);
-    EXPECT_EQ(Store().GetInt("Coin", 0), 500);
+    EXPECT_EQ(Store().GetInt(game::GameFacts::CoinKey, 0), 500);
     EXPECT_EQ(Text("Shop Coin Text"), "500");
 }
 
 TEST_F(ShopFixture, ClosingTheShopShowsTheStoredTotalOnTheMap) {
     Open(10);
-    Store().SetInt("Coin", 75);
+    Store().SetInt(game::GameFacts::CoinKey, 75);
     Press("Shop Close Button");
     EXPECT_EQ(Text("Coin Text"), "75");
 }

@@ -10,6 +10,7 @@
 #include "game/platforms/RamieController.hpp"
 #include "game/platforms/SawController.hpp"
 #include "game/platforms/Translate.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_P(HazardHit, HurtsAnOrdinaryHeroAndThrowsHimItsOwnWay) {
     }
     kit.hero->isUnDying = c.undying;
     if (c.alreadyHurt) {
-        kit.hero->Object().SetTag("Bleed");
+        kit.hero->Object().SetTag(std::string(game::GameFacts::HurtHeroTag));
     }
     kit.engine->RunFrame();
     kit.PlaceHero({c.heroSide * 0.7f, 0.5f});
@@ -313,7 +314,7 @@ TEST(HintZone, AHurtHeroIsNotShownItAndOneHurtInsideKeepsItShown) {
     auto& zone = kit.FromTemplate("HintCling", {5, 0});
     engine::GameObject* board = zone.GetComponent<game::HelpController>()->help;
     kit.engine->RunFrame();
-    kit.hero->Object().SetTag("Bleed");
+    kit.hero->Object().SetTag(std::string(game::GameFacts::HurtHeroTag));
     kit.PlaceHero({5, 0.5f});
     kit.engine->RunFrame();
     kit.engine->RunFrame();
@@ -321,12 +322,12 @@ TEST(HintZone, AHurtHeroIsNotShownItAndOneHurtInsideKeepsItShown) {
 
     kit.PlaceHero({-5, 0.5f});
     kit.engine->RunFrame();
-    kit.hero->Object().SetTag("Player");
+    kit.hero->Object().SetTag(std::string(game::GameFacts::HeroTag));
     kit.PlaceHero({5, 0.5f});
     kit.engine->RunFrame();
     kit.engine->RunFrame();
     ASSERT_TRUE(board->ActiveSelf());
-    kit.hero->Object().SetTag("Bleed");
+    kit.hero->Object().SetTag(std::string(game::GameFacts::HurtHeroTag));
     kit.PlaceHero({-5, 0.5f});
     kit.engine->RunFrame();
     kit.engine->RunFrame();

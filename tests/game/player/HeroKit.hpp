@@ -26,6 +26,7 @@
 #include "game/player/BootStateControl.hpp"
 #include "game/player/ObjectPooler.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -118,7 +119,7 @@ public:
 
 private:
     void BuildGear() {
-        engine->Store().SetInt("Bullet", options.bullets);
+        engine->Store().SetInt(game::GameFacts::BulletKey, options.bullets);
         impact = control->bulletGun;
         pool = scene->FindObjectOfType<game::ObjectPooler>(true);
 

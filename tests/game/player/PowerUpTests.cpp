@@ -42,6 +42,26 @@ float RunSpeed(HeroKit& kit) {
     return v;
 }
 
+// The vertical speed the hero leaves the ground with when he jumps from standing.
+float JumpSpeed(HeroKit& kit) {
+    kit.Press(Control::TouchJump);
+    kit.Frames(1);
+    const float v = kit.Velocity().y;
+    kit.Release(Control::TouchJump);
+    while (kit.Airborne()) {
+        kit.Frames(1);
+    }
+    kit.Frames(5);
+    return v;
+}
+
+// The same, measured on a hero without power-ups.
+float NormalJumpSpeed(HeroKit&) {
+    HeroKit plain(Gear());
+    plain.Frames(5);
+    return JumpSpeed(plain);
+}
+
 } // namespace
 
 class BootPowerUp : public ::testing::TestWithParam<bool> {};
@@ -54,11 +74,10 @@ TEST_P(BootPowerUp, RunsAtSevenForTenSecondsAndAHitDoesNotEndItEarly) {
     const double from = kit.Now();
     EXPECT_TRUE(kit.hero->IsBoot());
     EXPECT_EQ(kit.hero->statePlayer, State::boot);
-    EXPECT_FLOAT_EQ(kit.hero->speed, 7);
-    EXPECT_FLOAT_EQ(kit.hero->jumpForce, 15);
-    kit.Frames(1);
-    EXPECT_FLOAT_EQ(kit.hero->jumpForce, 13); // the boot makes him faster, not higher
     EXPECT_FLOAT_EQ(RunSpeed(kit), 7);
+    const float jump = JumpSpeed(kit);
+    EXPECT_GT(jump, 10) << "he jumped";
+    EXPECT_FLOAT_EQ(jump, NormalJumpSpeed(kit)) << "the boot makes him faster, not higher";
 
     if (hit) {
         kit.Seconds(3 - (kit.Now() - from));
@@ -66,18 +85,27 @@ TEST_P(BootPowerUp, RunsAtSevenForTenSecondsAndAHitDoesNotEndItEarly) {
         kit.Seconds(1.5);
         EXPECT_FLOAT_EQ(RunSpeed(kit), 7);
     }
+    bool sampledBefore = false;
+    bool sampledAfter = false;
     Watch(kit, from, 11, [&](double t) {
+        // A run takes 13 frames to measure: one run just before the end, one just after.
+        if (t > 9.5 && !sampledBefore) {
+            sampledBefore = true;
+            EXPECT_FLOAT_EQ(RunSpeed(kit), 7) << t;
+        }
         if (t < 10 - Slack) {
             EXPECT_TRUE(kit.hero->IsBoot()) << t;
-            EXPECT_FLOAT_EQ(kit.hero->speed, 7) << t;
         }
         if (t > 10 + Slack) {
             EXPECT_FALSE(kit.hero->IsBoot()) << t;
-            EXPECT_FLOAT_EQ(kit.hero->speed, 5) << t;
             EXPECT_EQ(kit.hero->statePlayer, State::normal) << t;
+            if (!sampledAfter) {
+                sampledAfter = true;
+                EXPECT_FLOAT_EQ(RunSpeed(kit), 5) << t;
+            }
         }
     });
-    EXPECT_FLOAT_EQ(RunSpeed(kit), 5);
+    EXPECT_TRUE(sampledBefore && sampledAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hit, BootPowerUp, ::testing::Bool(),
@@ -90,24 +118,30 @@ TEST(BootPowerUp, ASecondBootWithinTenSecondsEndsWithTheFirstAndItsOwnEndComesLa
     const double from = kit.Now();
     kit.Seconds(4);
     kit.hero->HasItem("ItemBoot(Clone)");
+    std::vector<std::pair<double, float>> runs; // (when, run speed)
     bool nudged = false;
     Watch(kit, from, 15, [&](double t) {
         if (t < 10 - Slack) {
             EXPECT_TRUE(kit.hero->IsBoot()) << t;
-            EXPECT_FLOAT_EQ(kit.hero->speed, 7) << t;
         }
         if (t > 10 + Slack && t < 12) {
             EXPECT_FALSE(kit.hero->IsBoot()) << t;
-            EXPECT_FLOAT_EQ(kit.hero->speed, 5) << t;
+        }
+        // Runs measured before the first boot's end, after it, and after the second boot's.
+        for (double at : {9.5, 10.5, 14.5}) {
+            if (t > at && (runs.empty() || runs.back().first < at)) {
+                runs.emplace_back(t, RunSpeed(kit));
+            }
         }
         if (t >= 12 && !nudged) {
-            kit.hero->speed = 6; // so the second boot's end shows
+            kit.hero->speed = 6; // a speed no boot sets, so that the second boot's end shows
             nudged = true;
         }
-        if (t > 14 + Slack) {
-            EXPECT_FLOAT_EQ(kit.hero->speed, 5) << t;
-        }
     });
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_FLOAT_EQ(runs[0].second, 7);
+    EXPECT_FLOAT_EQ(runs[1].second, 5) << "the first boot's end ends both";
+    EXPECT_FLOAT_EQ(runs[2].second, 5) << "the second boot's own end still comes";
 }
 
 TEST(MagnetPowerUp, ASecondMagnetWithinTenSecondsDoesNotProlongTheFirst) {

@@ -2,6 +2,7 @@
 
 #include "engine/scenes/SceneLoader.hpp"
 #include "game/player/BulletController.hpp"
+#include "game/rules/GameFacts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(BulletPool, StartsWithFiveIdleCopiesAndGrowsToSixUnderSixQuickShots) {
     EXPECT_EQ(kit.pool->listPools.size(), 6u);
     EXPECT_EQ(ActiveShots(kit), 6);
     EXPECT_EQ(kit.data->Bullet(), 4);
-    EXPECT_EQ(kit.engine->Store().GetInt("Bullet", -1), 4);
+    EXPECT_EQ(kit.engine->Store().GetInt(game::GameFacts::BulletKey, -1), 4);
     EXPECT_EQ(kit.OneShots(HeroKit::FireClip), 6u);
 }
 
@@ -125,7 +126,7 @@ TEST(BulletAmmunition, WithoutAmmunitionTheShotPoseAndSoundStillPlayButNoBulletF
     EXPECT_EQ(ActiveShots(kit), 1); // only the first one, still flying
     EXPECT_EQ(kit.pool->listPools.size(), 5u);
     EXPECT_EQ(kit.data->Bullet(), 0); // never below nothing
-    EXPECT_EQ(kit.engine->Store().GetInt("Bullet", -1), 0);
+    EXPECT_EQ(kit.engine->Store().GetInt(game::GameFacts::BulletKey, -1), 0);
 }
 
 struct StopCase {

@@ -123,6 +123,21 @@ TEST(TilesetSheet, PreviousTileIdsStayAndNewSpritesFollow) {
     EXPECT_EQ(out.image.Get(2, 0), (Rgba{255, 0, 0, 255})) << "the top tile stays tile 1";
 }
 
+TEST(TilesetSheet, TheTilesetsOwnPropertiesStayAndTheSpritesTheyNameAreNoTiles) {
+    const nlohmann::json pit = {
+        {"name", "pitSprite"}, {"type", "string"}, {"value", "tiles/moss/question/0"}};
+    nlohmann::json previous = {
+        {"properties", {pit}},
+        {"tiles",
+         {{{"id", 0},
+           {"properties", {{{"name", "sprite"}, {"type", "string"}, {"value", "tiles/moss/fill/0"}}}}}}}};
+    const auto out = TilesetSheet::Build(Art(), Moss(), previous);
+    EXPECT_EQ(Sprites(out.tileset), (std::vector<std::string>{"tiles/moss/fill/0", "tiles/moss/top/0"}));
+    ASSERT_TRUE(out.tileset.contains("properties"));
+    EXPECT_EQ(out.tileset["properties"].dump(),
+              nlohmann::ordered_json::array({nlohmann::ordered_json::parse(pit.dump())}).dump());
+}
+
 struct BadTileset {
     const char* name;
     std::string prefix;

@@ -47,18 +47,19 @@ TEST_F(AssetBuilderTest, WritesEveryClipAndTheCatalogue) {
     AssetBuilder builder({{song, effects}, (dir / "out").string(), 22050, 3}, report);
     std::vector<ClipEntry> entries = builder.Build();
     ASSERT_EQ(entries.size(), 3u);
-    // Effects stay WAV; songs are compressed.
-    for (const char* file : {"beep.wav", "boom.wav", "tune.ogg", "clips.json"}) {
+    // Effects are Ogg files decoded whole (.oga), songs are streamed (.ogg); nothing is left as WAV.
+    EXPECT_FALSE(fs::exists(dir / "out" / "beep.wav"));
+    for (const char* file : {"beep.oga", "boom.oga", "tune.ogg", "clips.json"}) {
         EXPECT_TRUE(fs::exists(dir / "out" / file)) << file;
     }
     std::ifstream in(dir / "out" / "clips.json");
     std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(json.find("\"sampleRate\": 22050"), std::string::npos);
-    EXPECT_NE(json.find("{\"index\": 0, \"name\": \"boom\", \"file\": \"boom.wav\""), std::string::npos)
+    EXPECT_NE(json.find("{\"index\": 0, \"name\": \"boom\", \"file\": \"boom.oga\""), std::string::npos)
         << json;
     EXPECT_NE(
         json.find(
-            "\"name\": \"beep\", \"file\": \"beep.wav\", \"operation\": \"ButtonClick\", \"music\": false"),
+            "\"name\": \"beep\", \"file\": \"beep.oga\", \"operation\": \"ButtonClick\", \"music\": false"),
         std::string::npos)
         << json;
     EXPECT_NE(json.find("\"name\": \"tune\", \"file\": \"tune.ogg\", \"operation\": \"\", \"music\": true, "
