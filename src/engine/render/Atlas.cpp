@@ -211,9 +211,14 @@ const AtlasSprite* Atlas::FindSprite(std::string_view name) const {
     return it == sprites.end() ? nullptr : &it->second;
 }
 
-std::string_view Atlas::SpriteName(std::string_view name) const {
+const AtlasSprite* Atlas::FindSprite(std::string_view name, std::string_view& stableName) const {
     auto it = sprites.find(name);
-    return it == sprites.end() ? std::string_view{} : std::string_view{it->first};
+    if (it == sprites.end()) {
+        stableName = {};
+        return nullptr;
+    }
+    stableName = it->first;
+    return &it->second;
 }
 
 const AtlasFont* Atlas::FindFont(std::string_view name) const {

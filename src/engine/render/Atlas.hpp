@@ -44,8 +44,8 @@ public:
                        const std::string& imageDirectory, Pixels pixels);
 
     const AtlasSprite* FindSprite(std::string_view name) const;
-    // The stable copy of a sprite's name owned by the atlas (for draw items), or empty.
-    std::string_view SpriteName(std::string_view name) const;
+    // The same, and in `stableName` the atlas's own copy of the name: one search for a draw item's both.
+    const AtlasSprite* FindSprite(std::string_view name, std::string_view& stableName) const;
     const AtlasFont* FindFont(std::string_view name) const;
     std::vector<std::string> SpriteNames() const;
 

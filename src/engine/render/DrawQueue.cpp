@@ -68,7 +68,8 @@ void DrawQueue::Sprite(std::string_view name, const SpritePose& pose, const Spri
     if (name.empty() || style.color.a <= 0) {
         return;
     }
-    const AtlasSprite* sprite = atlas ? atlas->FindSprite(name) : nullptr;
+    std::string_view stableName;
+    const AtlasSprite* sprite = atlas ? atlas->FindSprite(name, stableName) : nullptr;
     if (!sprite) {
         ReportMissing("sprite", name);
         return;
@@ -91,7 +92,7 @@ void DrawQueue::Sprite(std::string_view name, const SpritePose& pose, const Spri
 
     DrawItem item;
     item.kind = DrawItem::Kind::Sprite;
-    item.sprite = atlas->SpriteName(name);
+    item.sprite = stableName;
     item.source = sprite->rect;
     item.color = style.color;
     item.color.a = Clamp(style.color.a, 0, 1);

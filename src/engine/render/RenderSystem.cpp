@@ -257,14 +257,15 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
 }
 
 void RenderSystem::DrawSpriteScreen(std::string_view name, ScreenRect rect, Color color) {
-    const AtlasSprite* s = atlas ? atlas->FindSprite(name) : nullptr;
+    std::string_view stableName;
+    const AtlasSprite* s = atlas ? atlas->FindSprite(name, stableName) : nullptr;
     if (!s) {
         Warn("sprite:" + std::string(name), "no sprite '" + std::string(name) + "' in the atlas");
         return;
     }
     DrawItem item;
     item.kind = DrawItem::Kind::Sprite;
-    item.sprite = atlas->SpriteName(name);
+    item.sprite = stableName;
     item.source = s->rect;
     item.dest = rect;
     item.color = color;

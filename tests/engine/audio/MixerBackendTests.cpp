@@ -168,14 +168,15 @@ TEST_F(MixerTest, StreamedMusicLoopsRoundWithoutStoppingAndOneTrackReplacesAnoth
 // An effect in an Ogg file decoded whole (.oga) plays beside the streamed track without taking the
 // music player from it, and is as long on the device as a headless run counts it.
 TEST_F(MixerTest, DecodedOggEffectPlaysBesideStreamedMusic) {
+    // Long enough that both shots still sound however late this thread gets to look.
     kit->WriteOggTone("track.ogg", 1.0);
-    kit->WriteOggTone("hop.oga", 0.25);
+    kit->WriteOggTone("hop.oga", 5.0);
     kit->WriteText("clips.json", R"({"clips": [{"index": 0, "name": "track", "file": "track.ogg", "music": true},
                                                {"index": 1, "name": "hop", "file": "hop.oga"}]})");
     kit->audio->SetClipDirectory(kit->folder.string());
     AudioTestKit headless(AudioSystem::Backend::Null);
     headless.audio->SetClipDirectory(kit->folder.string());
-    EXPECT_NEAR(kit->audio->ClipLength("hop"), 0.25, 0.001);
+    EXPECT_NEAR(kit->audio->ClipLength("hop"), 5.0, 0.001);
     EXPECT_NEAR(headless.audio->ClipLength("hop"), kit->audio->ClipLength("hop"), 0.001);
     AudioSource& music = kit->Source("Music", true);
     music.clip = "track";
