@@ -17,6 +17,11 @@ int CountWins(const std::vector<Outcome>& outcomes) {
         std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.Won(); }));
 }
 
+// A polished demo wins as the written one does: with as many stars.
+bool WinsWithStars(const Outcome& o, int stars) {
+    return o.Won() && o.last.stars >= stars;
+}
+
 Playthrough::Run RunFor(const DemoJitter& demo, int window) {
     Playthrough::Run run;
     run.frames = std::max<std::int64_t>(demo.Script().lastFrame(), 0) + window + Forgiveness::TailFrames;
@@ -25,13 +30,14 @@ Playthrough::Run RunFor(const DemoJitter& demo, int window) {
     return run;
 }
 
-// Wins of the jittered copies of `text` under both seeds; the copies follow the stage's own offset stream,
-// as the forgiveness measurement draws them.
+// Wins of the jittered copies of `text` under the two scoring seeds; the copies follow the stage's own
+// offset stream, as the forgiveness measurement draws them.
 int Score(const LevelSetup& setup, const std::string& text, const std::string& name,
           const PolishOptions& options, WorkerPool& workers) {
     DemoJitter demo(text, name);
     std::vector<std::string> copies;
-    for (std::uint64_t seed : {options.seed, options.seed + 1}) {
+    for (std::uint64_t seed : {options.seed + PolishOptions::ScoringSeedOffset,
+                               options.seed + PolishOptions::ScoringSeedOffset + 1}) {
         std::uint64_t state = Forgiveness::StageSeed(seed, setup.scene);
         for (int c = 0; c < options.copies; ++c) {
             copies.push_back(demo.Shifted(demo.RandomOffsets(state, options.jitter)));
@@ -63,11 +69,14 @@ PolishResult DemoPolish::Polish(const LevelSetup& setup, const std::string& demo
             progress(line);
         }
     };
+    int stars = 0;
     {
         DemoJitter written(demoText, demoName);
-        if (!workers.PlayAll({demoText}, RunFor(written, 0)).front().Won()) {
+        const Outcome asWritten = workers.PlayAll({demoText}, RunFor(written, 0)).front();
+        if (!asWritten.Won()) {
             throw std::runtime_error(demoName + " does not win as written; polish a winning demo");
         }
+        stars = asWritten.last.stars;
     }
     PolishResult result;
     result.text = demoText;
@@ -93,7 +102,7 @@ PolishResult DemoPolish::Polish(const LevelSetup& setup, const std::string& demo
             const std::vector<Outcome> outcomes = workers.PlayAll(tries, RunFor(demo, options.window));
             std::vector<bool> wins;
             for (int s = -options.window, k = 0; s <= options.window; ++s) {
-                wins.push_back(s == 0 || outcomes[static_cast<std::size_t>(k++)].Won());
+                wins.push_back(s == 0 || WinsWithStars(outcomes[static_cast<std::size_t>(k++)], stars));
             }
             const int middle = MiddleOfWindow(wins, options.window);
             if (middle == 0) {
@@ -107,9 +116,18 @@ PolishResult DemoPolish::Polish(const LevelSetup& setup, const std::string& demo
             current = std::move(candidate);
             ++moved;
         }
-        const int wins = Score(setup, current, demoName, options, workers);
+        // Moves that each keep the stars alone may still lose one together.
+        const bool keepsStars = WinsWithStars(
+            workers.PlayAll({current}, RunFor(DemoJitter(current, demoName), 0)).front(), stars);
+        const int wins = keepsStars ? Score(setup, current, demoName, options, workers) : 0;
         say("pass " + std::to_string(pass) + ": " + std::to_string(moved) + " inputs moved, " +
-            std::to_string(wins) + " of " + std::to_string(result.scoringCopies) + " jittered copies win");
+            (keepsStars ? std::to_string(wins) + " of " + std::to_string(result.scoringCopies) +
+                              " jittered copies win"
+                        : std::string("a star lost, the pass is not kept")));
+        if (!keepsStars) {
+            current = result.text;
+            break;
+        }
         if (wins > result.winsAfter) {
             result.winsAfter = wins;
             result.text = current;

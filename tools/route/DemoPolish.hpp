@@ -15,7 +15,10 @@ struct PolishOptions {
     int passes = 2;         // times the whole demo is gone through
     int jitter = 3;         // frames, for the copies that score a pass
     int copies = 20;        // jittered copies per seed
-    std::uint64_t seed = 1; // the copies are played with this seed and the next
+    std::uint64_t seed = 1; // a pass is scored on seeds seed + ScoringSeedOffset and the one after
+
+    // Scoring away from the measure's own seed keeps that seed a fair check of the result.
+    static constexpr std::uint64_t ScoringSeedOffset = 1000;
 };
 
 struct PolishResult {
@@ -32,6 +35,7 @@ struct PolishResult {
 // press changes where the next one's window lies. After each pass the demo is scored on jittered copies;
 // the best-scoring version is kept, so polishing never makes a demo less forgiving by that score.
 // A window of a single frame stays as it is: that needs a change of route, not of timing.
+// A shift counts as winning only with as many stars as the written demo takes.
 class DemoPolish {
 public:
     using Progress = std::function<void(const std::string& line)>;

@@ -52,9 +52,9 @@ const char* Usage = R"usage(usage: fernhop_jitter --scene NAME [options] | --all
   --write-readme F  write each stage's win fraction into the "Forgiving (±3)" column of F's table
   --verbose         with --all, each stage's losses and critical inputs too
   --polish OUT      with --scene: move each input to the middle of the frames at which it still wins
-                    when moved alone, keep the version that wins most jittered copies (seeds S and S+1)
-                    and write it to OUT; --window W frames tried either way (default 6), --passes P
-                    (default 2)
+                    (with the demo's stars) when moved alone; keep the version that wins most jittered
+                    copies of seeds S+1000 and S+1001 (so seed S stays a fair check) and write it to
+                    OUT; --window W frames tried either way (default 6), --passes P (default 2)
 )usage";
 
 template <class T> bool ParseNumber(const std::string& text, T& out) {
