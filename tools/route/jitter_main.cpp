@@ -4,6 +4,7 @@
 #include "DemoPolish.hpp"
 #include "Forgiveness.hpp"
 #include "ForgivenessFloors.hpp"
+#include "ToolArgs.hpp"
 #include "WorkerPool.hpp"
 
 #include "engine/app/Engine.hpp"
@@ -14,9 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -57,35 +56,6 @@ const char* Usage = R"usage(usage: fernhop_jitter --scene NAME [options] | --all
                     OUT; --window W frames tried either way (default 6), --passes P (default 2)
 )usage";
 
-template <class T> bool ParseNumber(const std::string& text, T& out) {
-    std::istringstream in(text);
-    in >> out;
-    return in && in.peek() == std::char_traits<char>::eof();
-}
-
-// "Level7" plays as level 7, "LevelBoss3" as boss level -3, as the level map has them.
-std::optional<int> LevelNumberOf(const std::string& scene) {
-    std::size_t i = scene.size();
-    while (i > 0 && std::isdigit(static_cast<unsigned char>(scene[i - 1]))) {
-        --i;
-    }
-    int value = 0;
-    if (i == scene.size() ||
-        std::from_chars(scene.data() + i, scene.data() + scene.size(), value).ec != std::errc()) {
-        return std::nullopt;
-    }
-    std::string lower = scene.substr(0, i);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (lower == "levelboss") {
-        return -value;
-    }
-    if (lower == "level") {
-        return value;
-    }
-    return std::nullopt;
-}
-
 struct Stage {
     route::LevelSetup setup;
     std::filesystem::path demo;
@@ -99,7 +69,7 @@ std::vector<Stage> ShippedStages() {
     for (const auto& entry : std::filesystem::directory_iterator(assets / "demos", ec)) {
         const auto& path = entry.path();
         const std::string name = path.stem().string();
-        auto number = LevelNumberOf(name);
+        auto number = route::ToolArgs::LevelNumberOf(name);
         if (path.extension() != ".input" || !number || *number == 0 ||
             !std::filesystem::exists(assets / "levels" / (name + ".tmj"))) {
             continue;
@@ -473,28 +443,30 @@ int main(int argc, char** argv) {
             one.setup.file = v;
         } else if (a == "--number") {
             int n = 0;
-            ok = ParseNumber(v, n) && n != 0;
+            ok = route::ToolArgs::ParseNumber(v, n) && n != 0;
             number = n;
         } else if (a == "--copies") {
-            ok = ParseNumber(v, options.copies) && options.copies >= 0 && options.copies <= 100000;
+            ok = route::ToolArgs::ParseNumber(v, options.copies) && options.copies >= 0 &&
+                 options.copies <= 100000;
         } else if (a == "--jitter") {
-            ok = ParseNumber(v, options.jitter) && options.jitter >= 0 && options.jitter <= 600;
+            ok = route::ToolArgs::ParseNumber(v, options.jitter) && options.jitter >= 0 &&
+                 options.jitter <= 600;
         } else if (a == "--seed") {
-            ok = ParseNumber(v, options.seed);
+            ok = route::ToolArgs::ParseNumber(v, options.seed);
         } else if (a == "--singles") {
             int k = 0;
-            ok = ParseNumber(v, k) && k >= 0 && k <= 60;
+            ok = route::ToolArgs::ParseNumber(v, k) && k >= 0 && k <= 60;
             singles = k;
         } else if (a == "--jobs") {
-            ok = ParseNumber(v, options.jobs) && options.jobs > 0 && options.jobs <= 64;
+            ok = route::ToolArgs::ParseNumber(v, options.jobs) && options.jobs > 0 && options.jobs <= 64;
         } else if (a == "--write-readme") {
             readme = v;
         } else if (a == "--polish") {
             polishOut = v;
         } else if (a == "--window") {
-            ok = ParseNumber(v, polish.window) && polish.window > 0 && polish.window <= 60;
+            ok = route::ToolArgs::ParseNumber(v, polish.window) && polish.window > 0 && polish.window <= 60;
         } else if (a == "--passes") {
-            ok = ParseNumber(v, polish.passes) && polish.passes > 0 && polish.passes <= 20;
+            ok = route::ToolArgs::ParseNumber(v, polish.passes) && polish.passes > 0 && polish.passes <= 20;
         } else {
             std::cerr << "fernhop_jitter: unknown option " << a << "\n" << Usage;
             return 2;
@@ -525,7 +497,7 @@ int main(int argc, char** argv) {
             }
             PrintTable(reports, options.jitter);
         } else {
-            one.setup.number = number ? *number : LevelNumberOf(one.setup.scene).value_or(0);
+            one.setup.number = number ? *number : route::ToolArgs::LevelNumberOf(one.setup.scene).value_or(0);
             if (one.demo.empty()) {
                 one.demo = engine::EngineOptions::SourceAssets() / "demos" / (one.setup.scene + ".input");
             }

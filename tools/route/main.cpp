@@ -2,6 +2,7 @@
 // by searching the deterministic headless game. See README.md, "Level demos by search".
 #include "Forgiveness.hpp"
 #include "RouteSearch.hpp"
+#include "ToolArgs.hpp"
 
 #include "engine/input/InputScriptError.hpp"
 
@@ -63,45 +64,14 @@ const char* Usage = R"(usage: fernhop_route --scene NAME --out FILE [options]
   --quiet             no progress lines
 )";
 
-template <class T> bool ParseNumber(const std::string& text, T& out) {
-    std::istringstream in(text);
-    in >> out;
-    return in && in.peek() == std::char_traits<char>::eof();
-}
-
 std::optional<route::Waypoint> ParsePoint(const std::string& text) {
     auto comma = text.find(',');
     route::Waypoint w;
-    if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), w.x) ||
-        !ParseNumber(text.substr(comma + 1), w.y)) {
+    if (comma == std::string::npos || !route::ToolArgs::ParseNumber(text.substr(0, comma), w.x) ||
+        !route::ToolArgs::ParseNumber(text.substr(comma + 1), w.y)) {
         return std::nullopt;
     }
     return w;
-}
-
-std::optional<int> DigitsOf(const std::string& name) {
-    std::size_t i = name.size();
-    while (i > 0 && std::isdigit(static_cast<unsigned char>(name[i - 1]))) {
-        --i;
-    }
-    int value = 0;
-    if (i == name.size() ||
-        std::from_chars(name.data() + i, name.data() + name.size(), value).ec != std::errc()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// "Level7" plays as level 7, "LevelBoss3" (either spelling) as boss level -3, as the level map has them.
-std::optional<int> LevelNumberOf(const std::string& scene) {
-    auto digits = DigitsOf(scene);
-    std::string lower = scene;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (digits && lower.starts_with("levelboss")) {
-        return -*digits;
-    }
-    return digits;
 }
 
 // Each searched entry line gets the hero's place when it happens, so a designer can read the route.
@@ -240,16 +210,16 @@ int main(int argc, char** argv) {
             setup.file = v;
         } else if (a == "--number") {
             int n = 0;
-            ok = ParseNumber(v, n) && n != 0;
+            ok = route::ToolArgs::ParseNumber(v, n) && n != 0;
             number = n;
         } else if (a == "--out") {
             out = v;
         } else if (a == "--repair") {
             repair = v;
         } else if (a == "--backoff") {
-            ok = ParseNumber(v, backoff) && backoff >= 0;
+            ok = route::ToolArgs::ParseNumber(v, backoff) && backoff >= 0;
         } else if (a == "--stars") {
-            ok = ParseNumber(v, options.needStars) && options.needStars >= 0;
+            ok = route::ToolArgs::ParseNumber(v, options.needStars) && options.needStars >= 0;
         } else if (a == "--via") {
             auto w = ParsePoint(v);
             ok = w.has_value();
@@ -257,47 +227,53 @@ int main(int argc, char** argv) {
                 options.via.push_back(*w);
             }
         } else if (a == "--reach") {
-            ok = ParseNumber(v, options.waypointReach) && options.waypointReach > 0;
+            ok = route::ToolArgs::ParseNumber(v, options.waypointReach) && options.waypointReach > 0;
         } else if (a == "--beam") {
-            ok = ParseNumber(v, options.beamWidth) && options.beamWidth > 0 && options.beamWidth <= 1000;
+            ok = route::ToolArgs::ParseNumber(v, options.beamWidth) && options.beamWidth > 0 &&
+                 options.beamWidth <= 1000;
         } else if (a == "--lookahead") {
-            ok = ParseNumber(v, options.lookahead) && options.lookahead >= 0 && options.lookahead <= 600;
+            ok = route::ToolArgs::ParseNumber(v, options.lookahead) && options.lookahead >= 0 &&
+                 options.lookahead <= 600;
         } else if (a == "--chunk") {
-            ok = ParseNumber(v, options.chunkFrames) && options.chunkFrames > 1 && options.chunkFrames <= 600;
+            ok = route::ToolArgs::ParseNumber(v, options.chunkFrames) && options.chunkFrames > 1 &&
+                 options.chunkFrames <= 600;
         } else if (a == "--jump-hold") {
-            ok = ParseNumber(v, options.jumpHold) && options.jumpHold > 0 && options.jumpHold <= 60;
+            ok = route::ToolArgs::ParseNumber(v, options.jumpHold) && options.jumpHold > 0 &&
+                 options.jumpHold <= 60;
         } else if (a == "--star-weight") {
-            ok = ParseNumber(v, options.starWeight);
+            ok = route::ToolArgs::ParseNumber(v, options.starWeight);
         } else if (a == "--coin-weight") {
-            ok = ParseNumber(v, options.coinWeight);
+            ok = route::ToolArgs::ParseNumber(v, options.coinWeight);
         } else if (a == "--boss-weight") {
-            ok = ParseNumber(v, options.bossWeight);
+            ok = route::ToolArgs::ParseNumber(v, options.bossWeight);
         } else if (a == "--ammo-weight") {
-            ok = ParseNumber(v, options.ammoWeight);
+            ok = route::ToolArgs::ParseNumber(v, options.ammoWeight);
         } else if (a == "--max-seconds") {
-            ok = ParseNumber(v, seconds) && seconds > 0 && seconds <= 3600;
+            ok = route::ToolArgs::ParseNumber(v, seconds) && seconds > 0 && seconds <= 3600;
             options.maxFrames = static_cast<std::int64_t>(seconds * 60);
         } else if (a == "--seed") {
-            ok = ParseNumber(v, setup.seed);
+            ok = route::ToolArgs::ParseNumber(v, setup.seed);
         } else if (a == "--jitter-copies") {
-            ok = ParseNumber(v, options.jitterCopies) && options.jitterCopies >= 0 &&
+            ok = route::ToolArgs::ParseNumber(v, options.jitterCopies) && options.jitterCopies >= 0 &&
                  options.jitterCopies <= 100;
         } else if (a == "--jitter") {
-            ok = ParseNumber(v, options.jitterFrames) && options.jitterFrames >= 0 &&
+            ok = route::ToolArgs::ParseNumber(v, options.jitterFrames) && options.jitterFrames >= 0 &&
                  options.jitterFrames <= 60;
         } else if (a == "--jitter-moves") {
-            ok = ParseNumber(v, options.jitterMoves) && options.jitterMoves >= 0 &&
+            ok = route::ToolArgs::ParseNumber(v, options.jitterMoves) && options.jitterMoves >= 0 &&
                  options.jitterMoves <= 1000;
         } else if (a == "--fragile-weight") {
-            ok = ParseNumber(v, options.fragileWeight) && options.fragileWeight >= 0;
+            ok = route::ToolArgs::ParseNumber(v, options.fragileWeight) && options.fragileWeight >= 0;
         } else if (a == "--forgiving") {
-            ok = ParseNumber(v, forgiving) && forgiving >= 0 && forgiving <= 1;
+            ok = route::ToolArgs::ParseNumber(v, forgiving) && forgiving >= 0 && forgiving <= 1;
         } else if (a == "--forgiving-copies") {
-            ok = ParseNumber(v, forgivingCopies) && forgivingCopies > 0 && forgivingCopies <= 10000;
+            ok = route::ToolArgs::ParseNumber(v, forgivingCopies) && forgivingCopies > 0 &&
+                 forgivingCopies <= 10000;
         } else if (a == "--forgiving-repairs") {
-            ok = ParseNumber(v, forgivingRepairs) && forgivingRepairs >= 0 && forgivingRepairs <= 100;
+            ok = route::ToolArgs::ParseNumber(v, forgivingRepairs) && forgivingRepairs >= 0 &&
+                 forgivingRepairs <= 100;
         } else if (a == "--jobs") {
-            ok = ParseNumber(v, options.jobs) && options.jobs > 0 && options.jobs <= 64;
+            ok = route::ToolArgs::ParseNumber(v, options.jobs) && options.jobs > 0 && options.jobs <= 64;
         } else {
             std::cerr << "fernhop_route: unknown option " << a << "\n" << Usage;
             return 2;
@@ -311,7 +287,7 @@ int main(int argc, char** argv) {
         std::cerr << Usage;
         return 2;
     }
-    setup.number = number ? *number : LevelNumberOf(setup.scene).value_or(0);
+    setup.number = number ? *number : route::ToolArgs::LevelNumberOf(setup.scene).value_or(0);
 
     std::string oldText;
     if (!repair.empty()) {

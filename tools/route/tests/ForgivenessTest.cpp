@@ -3,6 +3,7 @@
 #include "DemoPolish.hpp"
 #include "ForgivenessFloors.hpp"
 #include "Playthrough.hpp"
+#include "ToolArgs.hpp"
 #include "WorkerPool.hpp"
 
 #include "engine/input/InputScriptError.hpp"
@@ -273,6 +274,18 @@ TEST(DemoPolish, MovesAPressOffTheEdgeOfItsWindowAndNeverScoresWorse) {
 
     const std::string losing = Head + "level " + level.LevelHash() + "\n0 key.right down\n";
     EXPECT_THROW(route::DemoPolish::Polish(setup, losing, "fixture", options, workers), std::runtime_error);
+}
+
+TEST(ToolArgs, ALevelsNumberComesFromItsNameAndABossIsNegative) {
+    EXPECT_EQ(route::ToolArgs::LevelNumberOf("Level7"), 7);
+    EXPECT_EQ(route::ToolArgs::LevelNumberOf("LevelBoss3"), -3);
+    EXPECT_EQ(route::ToolArgs::LevelNumberOf("levelboss2"), -2);
+    EXPECT_EQ(route::ToolArgs::LevelNumberOf("RouteFixture"), std::nullopt);
+    EXPECT_EQ(route::ToolArgs::LevelNumberOf("Level99999999999"), std::nullopt) << "too large for an int";
+    int n = 0;
+    EXPECT_TRUE(route::ToolArgs::ParseNumber("12", n));
+    EXPECT_EQ(n, 12);
+    EXPECT_FALSE(route::ToolArgs::ParseNumber("12x", n));
 }
 
 } // namespace
